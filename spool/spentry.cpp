@@ -1,0 +1,34 @@
+// Process entry point of the spool-side module.
+#include "spool/spentry.h"
+#include "settings/cfgglobals.h"
+
+HINSTANCE ghModule;
+HMODULE hCustUIDLL;
+CRITICAL_SECTION UmpdSection;
+
+// Attach fails when the configuration mutexes cannot be made: the module would run unguarded.
+extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
+    switch (dwReason) {
+    case DLL_PROCESS_ATTACH:
+        InitializeCriticalSection(&UmpdSection);
+        DisableThreadLibraryCalls(hInstance);
+        ghCfg = nullptr;
+        hCustUIDLL = nullptr;
+        ghModule = hInstance;
+        hUIAPI = hInstance;
+        hFontSubs = nullptr;
+        if (!CreateCfgMutexes()) {
+            DeleteCriticalSection(&UmpdSection);
+            return FALSE;
+        }
+        break;
+    case DLL_PROCESS_DETACH:
+        CloseCfgMutexes();
+        DeleteCriticalSection(&UmpdSection);
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}

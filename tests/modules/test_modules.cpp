@@ -1,0 +1,80 @@
+// The three modules load through the platform's loader, answer their exports, and keep their
+// process-wide state to themselves.
+#include "platform/plat_path.h"
+#include "platform/plat_test.h"
+#include "platform/platform.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string ModulePath(const char *file)
+{
+    WCHAR w[1024];
+    std::string s = std::string(KTQ_MODULE_DIR) + "/" + file;
+    EXPECT_TRUE(PLAT_FromUtf8(s.c_str(), w, 1024));
+    return w;
+}
+
+struct ModuleCase {
+    const char *file;
+    const char *exported;  // a name the .def lists
+};
+
+const ModuleCase kModules[] = {
+    {"KTQLGa3.DLL", "DllEntryPoint"},
+    {"KTQLDSa3.DLL", nullptr},
+    {"KTQLIFa3.DLL", "DllInitialize"},
+};
+
+TEST(Modules, EachLoadsAndExportsItsDefNames)
+{
+    for (const ModuleCase &c : kModules) {
+        LONG handles = PLAT_LiveHandles();
+        HMODULE h = LoadLibraryW(ModulePath(c.file).c_str());
+        ASSERT_NE(h, nullptr) << c.file << ": error " << GetLastError();
+        EXPECT_EQ(PLAT_LiveHandles(), handles + 2) << c.file << ": attach creates two mutexes";
+        if (c.exported) {
+            EXPECT_NE(GetProcAddress(h, c.exported), nullptr) << c.file;
+        }
+        EXPECT_EQ(GetProcAddress(h, "ghCfg"), nullptr) << c.file;
+        EXPECT_TRUE(FreeLibrary(h)) << c.file;
+        EXPECT_EQ(PLAT_LiveHandles(), handles) << c.file << ": detach closes what attach made";
+    }
+}
+
+// Each module holds its own configuration mutexes. Were the globals shared between modules,
+// the later attach would overwrite the earlier one's handles, and the detaches would close one
+// pair twice and leak the other.
+TEST(Modules, StateIsNotSharedBetweenModules)
+{
+    LONG handles = PLAT_LiveHandles();
+    HMODULE a = LoadLibraryW(ModulePath("KTQLDSa3.DLL").c_str());
+    HMODULE b = LoadLibraryW(ModulePath("KTQLIFa3.DLL").c_str());
+    HMODULE c = LoadLibraryW(ModulePath("KTQLGa3.DLL").c_str());
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(PLAT_LiveHandles(), handles + 6);
+
+    // No global of a subsystem library is visible from outside a module.
+    std::string dir = KTQ_MODULE_DIR;
+    for (const char *file : {"KTQLDSa3.DLL", "KTQLIFa3.DLL", "KTQLGa3.DLL"}) {
+        void *dl = dlopen((dir + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        ASSERT_NE(dl, nullptr) << file;
+        EXPECT_EQ(dlsym(dl, "ghCfg"), nullptr) << file;
+        EXPECT_EQ(dlsym(dl, "ghCFGMutex"), nullptr) << file;
+        EXPECT_NE(dlsym(dl, "KTQ_ExportTable"), nullptr) << file;
+        dlclose(dl);
+    }
+
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_EQ(PLAT_LiveHandles(), handles + 4);
+    EXPECT_TRUE(FreeLibrary(c));
+    EXPECT_TRUE(FreeLibrary(b));
+    EXPECT_EQ(PLAT_LiveHandles(), handles);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Module loading: export tables with decorated names, entry point calls, load counts, errors.
+#include "platform/plat_path.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef LONG(WINAPI *PFNADD)(LONG, LONG);
+typedef LONG(WINAPI *PFNCOUNT)(void);
+typedef void(WINAPI *PFNNOTIFY)(DWORD);
+typedef void(WINAPI *PFNSETNOTIFY)(PFNNOTIFY);
+
+std::vector<DWORD> gEvents;
+void WINAPI Record(DWORD reason) { gEvents.push_back(reason); }
+
+std::u16string Wide(const char *s)
+{
+    WCHAR w[1024];
+    EXPECT_TRUE(PLAT_FromUtf8(s, w, 1024));
+    return w;
+}
+
+const std::u16string kTestMod = Wide(KTQ_TESTMOD_PATH);
+
+TEST(Module, DecoratedAndPlainNamesResolve)
+{
+    HMODULE h = LoadLibraryExW(kTestMod.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(h, nullptr) << GetLastError();
+    PFNADD add = PLAT_ProcCast<PFNADD>(GetProcAddress(h, "_AddNumbers@8"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add(40, 2), 42);
+    EXPECT_NE(GetProcAddress(h, "GetAttachCount"), nullptr);
+    EXPECT_NE(GetProcAddress(h, "SetNotifyProc"), nullptr) << "an export bound to another name";
+
+    EXPECT_EQ(GetProcAddress(h, "AddNumbers"), nullptr) << "only the .def's name is exported";
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(GetProcAddress(h, "SetNotify"), nullptr);
+    EXPECT_EQ(GetProcAddress(h, "getattachcount"), nullptr) << "names are case-sensitive";
+    EXPECT_EQ(GetProcAddress(h, (LPCSTR)1), nullptr) << "no ordinals";
+    EXPECT_TRUE(FreeLibrary(h));
+}
+
+TEST(Module, EntryPointSeesAttachOnceThenDetachAtLastFree)
+{
+    HMODULE h = LoadLibraryW(kTestMod.c_str());
+    ASSERT_NE(h, nullptr);
+    PFNCOUNT count = PLAT_ProcCast<PFNCOUNT>(GetProcAddress(h, "GetAttachCount"));
+    PFNSETNOTIFY setNotify = PLAT_ProcCast<PFNSETNOTIFY>(GetProcAddress(h, "SetNotifyProc"));
+    ASSERT_TRUE(count && setNotify);
+    EXPECT_EQ(count(), 1);
+
+    EXPECT_EQ(LoadLibraryW(kTestMod.c_str()), h) << "a second load counts, same module";
+    EXPECT_EQ(GetModuleHandleW(u"testmod.dll"), h) << "found by file name without case";
+    EXPECT_EQ(LoadLibraryW(u"TESTMOD"), h) << "a bare name finds the loaded module";
+    EXPECT_EQ(count(), 1) << "attach is called once";
+
+    gEvents.clear();
+    setNotify(Record);
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_TRUE(gEvents.empty()) << "still loaded once";
+    EXPECT_TRUE(FreeLibrary(h));
+    ASSERT_EQ(gEvents.size(), 1u);
+    EXPECT_EQ(gEvents[0], DLL_PROCESS_DETACH);
+
+    EXPECT_FALSE(FreeLibrary(h)) << "unloaded";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetModuleHandleW(u"testmod.dll"), nullptr);
+}
+
+TEST(Module, FileNameAndTruncation)
+{
+    HMODULE h = LoadLibraryW(kTestMod.c_str());
+    ASSERT_NE(h, nullptr);
+    WCHAR name[1024];
+    DWORD n = GetModuleFileNameW(h, name, 1024);
+    EXPECT_EQ(n, kTestMod.size());
+    EXPECT_EQ(std::u16string(name), kTestMod);
+    WCHAR small[5];
+    EXPECT_EQ(GetModuleFileNameW(h, small, 5), 5u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(lstrlenW(small), 4) << "truncated and terminated";
+    FreeLibrary(h);
+}
+
+TEST(Module, MissingModulesAndBadNames)
+{
+    std::u16string missing = Wide(KTQ_TESTMOD_DIR "/NOSUCH.DLL");
+    EXPECT_EQ(LoadLibraryW(missing.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(LoadLibraryW(u"NOTLOADED.DLL"), nullptr) << "a bare name never searches the current directory";
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    std::u16string notElf = Wide(KTQ_TESTMOD_DIR "/CMakeFiles/CMakeDirectoryInformation.cmake");
+    EXPECT_EQ(LoadLibraryW(notElf.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+    int x;
+    EXPECT_EQ(GetProcAddress((HMODULE)&x, "GetAttachCount"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Process entry point of the interface module.
+#include "ui/uientry.h"
+#include "settings/cfgglobals.h"
+
+HINSTANCE hMod;
+CRITICAL_SECTION hSem;
+
+// Attach fails when the configuration mutexes cannot be made: the module would run unguarded.
+BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
+    switch (dwReason) {
+    case DLL_PROCESS_ATTACH:
+        InitializeCriticalSection(&hSem);
+        DisableThreadLibraryCalls(hInstance);
+        ghCfg = nullptr;
+        hFontSubs = nullptr;
+        hMod = hInstance;
+        hUIAPI = hInstance;
+        if (!CreateCfgMutexes()) {
+            DeleteCriticalSection(&hSem);
+            return FALSE;
+        }
+        break;
+    case DLL_PROCESS_DETACH:
+        DeleteCriticalSection(&hSem);
+        CloseCfgMutexes();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
