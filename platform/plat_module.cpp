@@ -14,6 +14,7 @@
 #include <link.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -97,23 +98,38 @@ PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD
     Loader &l = TheLoader();
     std::lock_guard<std::recursive_mutex> g(l.lock);
 
-    // A bare name finds an already loaded module only: the process's current directory is
-    // never searched.
+    // A bare name finds a loaded module, then a file in the system directory, then in the
+    // Windows directory. The process's current directory is never searched.
+    std::u16string path = lpLibFileName;
     if (!HasDirectory(lpLibFileName)) {
-        Module *m = FindByBaseName(l, lpLibFileName);
-        if (!m) {
+        if (Module *m = FindByBaseName(l, lpLibFileName)) {
+            m->cLoad++;
+            return m->hModule;
+        }
+        std::u16string file = path;
+        if (file.find(u'.') == std::u16string::npos)
+            file += u".DLL";
+        char probe[PATH_MAX];
+        struct stat st;
+        path.clear();
+        for (const WCHAR *dir : {PLAT_SYSTEM_DIR, PLAT_WINDOWS_DIR}) {
+            std::u16string candidate = std::u16string(dir) + u"\\" + file;
+            if (PLAT_MapPath(candidate.c_str(), probe, sizeof probe) && stat(probe, &st) == 0) {
+                path = candidate;
+                break;
+            }
+        }
+        if (path.empty()) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return nullptr;
         }
-        m->cLoad++;
-        return m->hModule;
     }
 
+    WCHAR full[MAX_PATH * 4];
     char host[PATH_MAX];
     char canon[PATH_MAX];
-    if (!PLAT_MapPath(lpLibFileName, host, sizeof host))
-        return nullptr;
-    if (!realpath(host, canon)) {
+    if (!PLAT_FullPath(path.c_str(), full, MAX_PATH * 4) || !PLAT_MapPath(full, host, sizeof host) ||
+        !realpath(host, canon)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -133,7 +149,7 @@ PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD
     Module *m = new Module{};
     m->pDl = pDl;
     m->hostPath = canon;
-    m->name = lpLibFileName;
+    m->name = full;
     m->cLoad = 1;
     m->pTable = (const KTQ_EXPORTTABLE *)dlsym(pDl, "KTQ_ExportTable");
     if (m->pTable && m->pTable->dwMagic != KTQ_EXPORTTABLE_MAGIC)

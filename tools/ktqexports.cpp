@@ -1,10 +1,15 @@
-// ktqexports: loads a module through the platform's loader and lists its export table.
+// ktqexports: installs a module into a scratch machine root, loads it through the platform's
+// loader as the spooler would, and lists its export table.
 #include "platform/plat_moduleabi.h"
 #include "platform/plat_path.h"
 #include "platform/platform.h"
 
 #include <dlfcn.h>
 #include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -12,25 +17,47 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: ktqexports MODULE\n");
         return 2;
     }
-    WCHAR path[1024];
-    if (!PLAT_FromUtf8(argv[1], path, 1024)) {
+    char tmpl[] = "/tmp/ktqexports.XXXXXX";
+    if (!mkdtemp(tmpl) || !PLAT_MachineCreate(tmpl)) {
+        fprintf(stderr, "ktqexports: cannot make a machine root\n");
+        return 1;
+    }
+    std::string file = argv[1];
+    std::string base = file.substr(file.rfind('/') + 1);
+    std::string installed = std::string(tmpl) + "/c/WINDOWS/system32/spool/drivers/w32x86/3/" + base;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ofstream out(installed, std::ios::binary);
+        out << in.rdbuf();
+        if (!in.good() || !out.good()) {
+            fprintf(stderr, "ktqexports: %s: cannot read\n", argv[1]);
+            return 1;
+        }
+    }
+    WCHAR name[MAX_PATH], path[MAX_PATH];
+    PLAT_FromUtf8(base.c_str(), name, MAX_PATH);
+    StringCchCopyW(path, MAX_PATH, PLAT_DRIVER_DIR u"\\3\\");
+    if (FAILED(StringCchCatW(path, MAX_PATH, name))) {
         fprintf(stderr, "ktqexports: %s: name too long\n", argv[1]);
         return 1;
     }
+    int rc = 0;
     HMODULE h = LoadLibraryW(path);
     if (!h) {
         fprintf(stderr, "ktqexports: %s: cannot load (error %u)\n", argv[1], GetLastError());
-        return 1;
+        rc = 1;
+    } else {
+        // The table is what GetProcAddress reads; list it and check that each name resolves.
+        void *dl = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        const KTQ_EXPORTTABLE *t = dl ? (const KTQ_EXPORTTABLE *)dlsym(dl, "KTQ_ExportTable") : nullptr;
+        printf("%s: %u exports\n", base.c_str(), t ? t->cExports : 0u);
+        for (DWORD i = 0; t && i < t->cExports; i++)
+            printf("    %-40s %s\n", t->pExports[i].pszName,
+                   GetProcAddress(h, t->pExports[i].pszName) ? "ok" : "MISSING");
+        if (dl)
+            dlclose(dl);
+        FreeLibrary(h);
     }
-    // The table is what GetProcAddress reads; list it by name and check each name resolves.
-    void *dl = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    const KTQ_EXPORTTABLE *t = dl ? (const KTQ_EXPORTTABLE *)dlsym(dl, "KTQ_ExportTable") : nullptr;
-    printf("%s: %u exports\n", argv[1], t ? t->cExports : 0u);
-    for (DWORD i = 0; t && i < t->cExports; i++)
-        printf("    %-40s %s\n", t->pExports[i].pszName,
-               GetProcAddress(h, t->pExports[i].pszName) ? "ok" : "MISSING");
-    if (dl)
-        dlclose(dl);
-    FreeLibrary(h);
-    return 0;
+    (void)!system((std::string("rm -rf '") + tmpl + "'").c_str());
+    return rc;
 }

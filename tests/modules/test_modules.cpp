@@ -3,6 +3,7 @@
 #include "platform/plat_path.h"
 #include "platform/plat_test.h"
 #include "platform/platform.h"
+#include "tests/testmachine.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -11,12 +12,16 @@
 
 namespace {
 
+TestMachine &Machine()
+{
+    static TestMachine machine;
+    return machine;
+}
+
+// Installs the module into the driver directory of the test machine; returns its path there.
 std::u16string ModulePath(const char *file)
 {
-    WCHAR w[1024];
-    std::string s = std::string(KTQ_MODULE_DIR) + "/" + file;
-    EXPECT_TRUE(PLAT_FromUtf8(s.c_str(), w, 1024));
-    return w;
+    return Machine().InstallDriverFile(std::string(KTQ_MODULE_DIR) + "/" + file);
 }
 
 struct ModuleCase {
@@ -60,7 +65,7 @@ TEST(Modules, StateIsNotSharedBetweenModules)
     EXPECT_EQ(PLAT_LiveHandles(), handles + 6);
 
     // No global of a subsystem library is visible from outside a module.
-    std::string dir = KTQ_MODULE_DIR;
+    std::string dir = Machine().Root() + "/c/WINDOWS/system32/spool/drivers/w32x86/3";
     for (const char *file : {"KTQLDSa3.DLL", "KTQLIFa3.DLL", "KTQLGa3.DLL"}) {
         void *dl = dlopen((dir + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
         ASSERT_NE(dl, nullptr) << file;

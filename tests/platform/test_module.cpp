@@ -1,6 +1,7 @@
 // Module loading: export tables with decorated names, entry point calls, load counts, errors.
 #include "platform/plat_path.h"
 #include "platform/platform.h"
+#include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,16 @@ typedef void(WINAPI *PFNSETNOTIFY)(PFNNOTIFY);
 std::vector<DWORD> gEvents;
 void WINAPI Record(DWORD reason) { gEvents.push_back(reason); }
 
-std::u16string Wide(const char *s)
-{
-    WCHAR w[1024];
-    EXPECT_TRUE(PLAT_FromUtf8(s, w, 1024));
-    return w;
-}
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override { mod_ = machine_.InstallDriverFile(KTQ_TESTMOD_PATH); }
+    TestMachine machine_;
+    std::u16string mod_;
+};
 
-const std::u16string kTestMod = Wide(KTQ_TESTMOD_PATH);
-
-TEST(Module, DecoratedAndPlainNamesResolve)
+TEST_F(ModuleTest, DecoratedAndPlainNamesResolve)
 {
-    HMODULE h = LoadLibraryExW(kTestMod.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE h = LoadLibraryExW(mod_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     ASSERT_NE(h, nullptr) << GetLastError();
     PFNADD add = PLAT_ProcCast<PFNADD>(GetProcAddress(h, "_AddNumbers@8"));
     ASSERT_NE(add, nullptr);
@@ -44,16 +43,16 @@ TEST(Module, DecoratedAndPlainNamesResolve)
     EXPECT_TRUE(FreeLibrary(h));
 }
 
-TEST(Module, EntryPointSeesAttachOnceThenDetachAtLastFree)
+TEST_F(ModuleTest, EntryPointSeesAttachOnceThenDetachAtLastFree)
 {
-    HMODULE h = LoadLibraryW(kTestMod.c_str());
+    HMODULE h = LoadLibraryW(mod_.c_str());
     ASSERT_NE(h, nullptr);
     PFNCOUNT count = PLAT_ProcCast<PFNCOUNT>(GetProcAddress(h, "GetAttachCount"));
     PFNSETNOTIFY setNotify = PLAT_ProcCast<PFNSETNOTIFY>(GetProcAddress(h, "SetNotifyProc"));
     ASSERT_TRUE(count && setNotify);
     EXPECT_EQ(count(), 1);
 
-    EXPECT_EQ(LoadLibraryW(kTestMod.c_str()), h) << "a second load counts, same module";
+    EXPECT_EQ(LoadLibraryW(mod_.c_str()), h) << "a second load counts, same module";
     EXPECT_EQ(GetModuleHandleW(u"testmod.dll"), h) << "found by file name without case";
     EXPECT_EQ(LoadLibraryW(u"TESTMOD"), h) << "a bare name finds the loaded module";
     EXPECT_EQ(count(), 1) << "attach is called once";
@@ -72,14 +71,14 @@ TEST(Module, EntryPointSeesAttachOnceThenDetachAtLastFree)
     EXPECT_EQ(GetModuleHandleW(u"testmod.dll"), nullptr);
 }
 
-TEST(Module, FileNameAndTruncation)
+TEST_F(ModuleTest, FileNameAndTruncation)
 {
-    HMODULE h = LoadLibraryW(kTestMod.c_str());
+    HMODULE h = LoadLibraryW(mod_.c_str());
     ASSERT_NE(h, nullptr);
     WCHAR name[1024];
     DWORD n = GetModuleFileNameW(h, name, 1024);
-    EXPECT_EQ(n, kTestMod.size());
-    EXPECT_EQ(std::u16string(name), kTestMod);
+    EXPECT_EQ(n, mod_.size());
+    EXPECT_EQ(std::u16string(name), mod_);
     WCHAR small[5];
     EXPECT_EQ(GetModuleFileNameW(h, small, 5), 5u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
@@ -87,21 +86,42 @@ TEST(Module, FileNameAndTruncation)
     FreeLibrary(h);
 }
 
-TEST(Module, MissingModulesAndBadNames)
+TEST_F(ModuleTest, MissingModulesAndBadNames)
 {
-    std::u16string missing = Wide(KTQ_TESTMOD_DIR "/NOSUCH.DLL");
-    EXPECT_EQ(LoadLibraryW(missing.c_str()), nullptr);
+    EXPECT_EQ(LoadLibraryW(u"C:\\WINDOWS\\system32\\NOSUCH.DLL"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_EQ(LoadLibraryW(u"NOTLOADED.DLL"), nullptr) << "a bare name never searches the current directory";
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    std::u16string notElf = Wide(KTQ_TESTMOD_DIR "/CMakeFiles/CMakeDirectoryInformation.cmake");
+    std::u16string notElf = machine_.Install(KTQ_TESTMOD_DIR "/CMakeFiles/CMakeDirectoryInformation.cmake",
+                                             u"C:\\WINDOWS\\system32\\NOTELF.DLL");
     EXPECT_EQ(LoadLibraryW(notElf.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+    std::u16string hostPath;
+    for (const char *c = KTQ_TESTMOD_PATH; *c; c++)
+        hostPath += (WCHAR)*c;
+    EXPECT_EQ(LoadLibraryW(hostPath.c_str()), nullptr) << "a host path stays inside the machine";
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     int x;
     EXPECT_EQ(GetProcAddress((HMODULE)&x, "GetAttachCount"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, BareNameSearchesSystemDirectory)
+{
+    machine_.Install(KTQ_TESTMOD_PATH, u"C:\\WINDOWS\\system32\\TestMod.dll");
+    HMODULE h = LoadLibraryW(u"testmod");
+    ASSERT_NE(h, nullptr) << GetLastError();
+    WCHAR name[MAX_PATH];
+    GetModuleFileNameW(h, name, MAX_PATH);
+    EXPECT_EQ(std::u16string(name), u"C:\\WINDOWS\\system32\\testmod.DLL")
+        << "the full name it was loaded by";
+    EXPECT_TRUE(FreeLibrary(h));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// A machine root for one test program: a fresh directory under /tmp with the standard
+// layout, and files of the build copied into it.
+#pragma once
+#include "platform/plat_path.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+
+class TestMachine {
+public:
+    TestMachine()
+    {
+        char tmpl[] = "/tmp/ktqmachine.XXXXXX";
+        const char *dir = mkdtemp(tmpl);
+        EXPECT_NE(dir, nullptr);
+        root_ = dir ? dir : "";
+        EXPECT_TRUE(PLAT_MachineCreate(root_.c_str()));
+    }
+    ~TestMachine()
+    {
+        if (!root_.empty() && !getenv("KTQ_KEEP_MACHINE"))
+            (void)!system(("rm -rf '" + root_ + "'").c_str());
+    }
+
+    const std::string &Root() const { return root_; }
+
+    // Copies a host file to a Windows path inside the machine root; returns that path.
+    std::u16string Install(const std::string &hostFile, const std::u16string &winPath)
+    {
+        char host[4096];
+        EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host));
+        std::ifstream in(hostFile, std::ios::binary);
+        std::ofstream out(host, std::ios::binary);
+        out << in.rdbuf();
+        EXPECT_TRUE(in.good() && out.good()) << hostFile;
+        return winPath;
+    }
+
+    // Copies a host file into the driver directory (version 3); returns its Windows path.
+    std::u16string InstallDriverFile(const std::string &hostFile)
+    {
+        std::string base = hostFile.substr(hostFile.rfind('/') + 1);
+        WCHAR w[1024];
+        EXPECT_TRUE(PLAT_FromUtf8(base.c_str(), w, 1024));
+        return Install(hostFile, std::u16string(PLAT_DRIVER_DIR) + u"\\3\\" + w);
+    }
+
+private:
+    std::string root_;
+};
