@@ -35,6 +35,12 @@ std::string Escaped(const std::string &text)
     return out;
 }
 
+// The protocol's name, or the number for a value it does not define.
+std::string NameOf(const char *name, const char *kind, unsigned value)
+{
+    return name ? name : kind + std::to_string(value);
+}
+
 bool Printable(const std::vector<double> &values)
 {
     if (values.empty())
@@ -48,10 +54,8 @@ bool Printable(const std::vector<double> &values)
 // "Name=type(values)", or "type[n](values)" for arrays; ubyte arrays of text as "text".
 std::string AttrText(const PxlAttr &a)
 {
-    const char *name = PxlAttributeName(a.id);
-    std::string s = name ? name : "attr" + std::to_string(a.id);
-    s += '=';
-    s += PxlTypeName(a.type);
+    std::string s = NameOf(PxlAttributeName(a.id), "attr", a.id) + '=' +
+                    NameOf(PxlTypeName(a.type), "type", a.type);
     bool real = (a.type & 7) == 5;
     if ((a.type & 0xF8) == 0xC8) {
         s += '[' + std::to_string(a.values.size()) + ']';
@@ -87,7 +91,7 @@ std::string PxlItemText(const PxlItem &item)
     case PXL_OPERATOR:
         break;
     }
-    std::string s = PxlOperatorName(item.tag);
+    std::string s = NameOf(PxlOperatorName(item.tag), "op", item.tag);
     for (const PxlAttr &a : item.attrs)
         s += ' ' + AttrText(a);
     if (item.hasData)
