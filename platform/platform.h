@@ -4,3 +4,4 @@
 #include "platform/plat_kernel.h"
 #include "platform/plat_file.h"
 #include "platform/plat_string.h"
+#include "platform/plat_spool.h"
