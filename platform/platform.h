@@ -3,3 +3,4 @@
 #include "platform/plat_types.h"
 #include "platform/plat_kernel.h"
 #include "platform/plat_string.h"
+#include "platform/plat_profile.h"
