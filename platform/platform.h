@@ -4,3 +4,4 @@
 #include "platform/plat_kernel.h"
 #include "platform/plat_string.h"
 #include "platform/plat_profile.h"
+#include "platform/plat_version.h"
