@@ -32,3 +32,9 @@ typedef struct PLAT_FILEVERSION {
 // the process) this version record, for this process; NULL takes it away. Paths are
 // compared in their full form without regard to case.
 PLATAPI BOOL PLAT_RegisterFileVersion(LPCWSTR pszPath, const PLAT_FILEVERSION *pVersion);
+
+// ---- the installed-fonts key, kept with the machine root
+// Adds a value to SOFTWARE\Microsoft\Windows NT\CurrentVersion\Fonts beside those made from
+// the fonts folder ("Arial (TrueType)" = "DejaVuSans.ttf"), or replaces one of them; a NULL
+// file name takes the added value away. FALSE without a machine root.
+PLATAPI BOOL PLAT_RegSetFontValue(LPCWSTR pszValueName, LPCWSTR pszFileName);

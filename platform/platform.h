@@ -4,4 +4,5 @@
 #include "platform/plat_kernel.h"
 #include "platform/plat_string.h"
 #include "platform/plat_profile.h"
+#include "platform/plat_registry.h"
 #include "platform/plat_version.h"
