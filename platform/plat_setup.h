@@ -33,6 +33,23 @@ typedef struct PLAT_FILEVERSION {
 // compared in their full form without regard to case.
 PLATAPI BOOL PLAT_RegisterFileVersion(LPCWSTR pszPath, const PLAT_FILEVERSION *pVersion);
 
+// ---- network connections, kept with the machine root
+// Redirects a local device ("LPT1:") to a network name ("\\server\printer"); a NULL remote
+// name removes the redirection. FALSE without a machine root.
+PLATAPI BOOL PLAT_WNetAddConnection(LPCWSTR pszLocalName, LPCWSTR pszRemoteName);
+
+// ---- message boxes
+// The answer every message box gives from now on (IDOK until set).
+PLATAPI void PLAT_MessageBoxSetAnswer(int nAnswer);
+// The number of message boxes shown since the last reset.
+PLATAPI LONG PLAT_MessageBoxCount(void);
+// The text, caption and style of box i (0 = the first since the reset); the last 256 are
+// kept, so FALSE for an older or a later one. Texts are cut to the buffers.
+PLATAPI BOOL PLAT_MessageBoxGet(LONG i, LPWSTR pszText, DWORD cchText, LPWSTR pszCaption,
+                                DWORD cchCaption, UINT *puType);
+// Forgets the boxes shown and sets the answer back to IDOK.
+PLATAPI void PLAT_MessageBoxReset(void);
+
 // ---- the installed-fonts key, kept with the machine root
 // Adds a value to SOFTWARE\Microsoft\Windows NT\CurrentVersion\Fonts beside those made from
 // the fonts folder ("Arial (TrueType)" = "DejaVuSans.ttf"), or replaces one of them; a NULL
