@@ -137,8 +137,7 @@ BOOL CALLERID_GetExePath(const CallerInfo *pInfo, LPWSTR pszBuffer, LPDWORD pcch
     return CopyRecordText(pInfo, pInfo ? pInfo->pszPath : nullptr, pszBuffer, pcch);
 }
 
-BOOL CALLERID_GetAppVersion(const CallerInfo *pInfo, LPWORD pw1, LPWORD pw2, LPWORD pw3,
-                            LPWORD pw4)
+BOOL CALLERID_GetAppVersion(const CallerInfo *pInfo, LPWORD pw1, LPWORD pw2, LPWORD pw3, LPWORD pw4)
 {
     if (!pInfo || !pInfo->fVersionValid)
         return FALSE;

@@ -76,10 +76,9 @@ BOOL DRVINI_PutDevProfileInt(LPCWSTR pszPrinterName, LPCWSTR pszSection, LPCWSTR
 // characters.
 LPWSTR DRVINI_GetProfileName(const struct _devicemodeW *pDevmode);
 INT DRVINI_GetDevProfileString(const struct _devicemodeW *pDevmode, LPCWSTR pszSection,
-                               LPCWSTR pszKey, LPCWSTR pszDefault, LPWSTR pszBuffer,
-                               INT cchBuffer);
-INT DRVINI_GetDevProfileInt(const struct _devicemodeW *pDevmode, LPCWSTR pszSection,
-                            LPCWSTR pszKey, INT nDefault);
+                               LPCWSTR pszKey, LPCWSTR pszDefault, LPWSTR pszBuffer, INT cchBuffer);
+INT DRVINI_GetDevProfileInt(const struct _devicemodeW *pDevmode, LPCWSTR pszSection, LPCWSTR pszKey,
+                            INT nDefault);
 BOOL DRVINI_PutDevProfileString(const struct _devicemodeW *pDevmode, LPCWSTR pszSection,
                                 LPCWSTR pszKey, LPCWSTR pszValue);
 BOOL DRVINI_PutDevProfileInt(const struct _devicemodeW *pDevmode, LPCWSTR pszSection,

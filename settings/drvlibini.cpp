@@ -99,8 +99,7 @@ BOOL DRVINI_PutDevProfileString(LPCWSTR pszPrinterName, LPCWSTR pszSection, LPCW
     return fOk;
 }
 
-BOOL DRVINI_PutDevProfileInt(LPCWSTR pszPrinterName, LPCWSTR pszSection, LPCWSTR pszKey,
-                             INT nValue)
+BOOL DRVINI_PutDevProfileInt(LPCWSTR pszPrinterName, LPCWSTR pszSection, LPCWSTR pszKey, INT nValue)
 {
     char sz[16];
     WCHAR wsz[16];
@@ -129,16 +128,15 @@ LPWSTR DRVINI_GetProfileName(const struct _devicemodeW *pDevmode)
 }
 
 INT DRVINI_GetDevProfileString(const struct _devicemodeW *pDevmode, LPCWSTR pszSection,
-                               LPCWSTR pszKey, LPCWSTR pszDefault, LPWSTR pszBuffer,
-                               INT cchBuffer)
+                               LPCWSTR pszKey, LPCWSTR pszDefault, LPWSTR pszBuffer, INT cchBuffer)
 {
     DEVICENAME sz;
     return DRVINI_GetDevProfileString(DeviceName(pDevmode, sz), pszSection, pszKey, pszDefault,
                                       pszBuffer, cchBuffer);
 }
 
-INT DRVINI_GetDevProfileInt(const struct _devicemodeW *pDevmode, LPCWSTR pszSection,
-                            LPCWSTR pszKey, INT nDefault)
+INT DRVINI_GetDevProfileInt(const struct _devicemodeW *pDevmode, LPCWSTR pszSection, LPCWSTR pszKey,
+                            INT nDefault)
 {
     DEVICENAME sz;
     return DRVINI_GetDevProfileInt(DeviceName(pDevmode, sz), pszSection, pszKey, nDefault);

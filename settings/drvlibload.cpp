@@ -113,8 +113,8 @@ HMODULE LoadFromDriverDirectory(LPCWSTR pszPath)
             return h;
 
     const WindowsVersionCode code = DRVLIB_GetWindowsVersion();
-    const BOOL fNT = code == WVC_NT351 || code == WVC_NT40 || code == WVC_OTHER ||
-                     DRVLIB_IsWin2000OrLater(code);
+    const BOOL fNT =
+        code == WVC_NT351 || code == WVC_NT40 || code == WVC_OTHER || DRVLIB_IsWin2000OrLater(code);
     LPCWSTR pszName = FileNamePart(pszPath);
     // The 9x systems join the whole path to the directory, which names a file only when the
     // path is a bare name.

@@ -37,8 +37,8 @@ LPSTR CopyUnicode2StrEx(LPSTR pszDest, LPCWSTR pszText, INT nLimit, INT cbLimit)
     if (!pszText)
         return pszDest;
     const int n = CharsToConvert(pszText, nLimit);
-    const int cbDone = WideCharToMultiByte(CP_ACP, 0, pszText, n, pszDest, cbLimit, nullptr,
-                                           nullptr);
+    const int cbDone =
+        WideCharToMultiByte(CP_ACP, 0, pszText, n, pszDest, cbLimit, nullptr, nullptr);
     if (cbDone > 0)
         pszDest[cbDone < cbLimit ? cbDone - 1 : cbLimit - 1] = 0;
     else  // the text did not fit: it ends where either limit does
