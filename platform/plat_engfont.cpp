@@ -137,6 +137,19 @@ FWORD Fw(long v)
     return (FWORD)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+// The top of a character's outline in font units, for faces whose tables leave out the cap
+// and x heights.
+FWORD InkTop(FT_Face face, WCHAR wc)
+{
+    FT_UInt gi = FT_Get_Char_Index(face, wc);
+    if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return 0;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    return Fw(box.yMax);
+}
+
 // The face's metrics from its tables: the fixed part, then family, style, face and unique
 // names, the block rounded up to 32 bits.
 IFIMETRICS *BuildIfi(EngFont *f)
@@ -193,8 +206,8 @@ IFIMETRICS *BuildIfi(EngFont *f)
         ifi->fwdTypoDescender = Fw(os2->sTypoDescender);
         ifi->fwdTypoLineGap = Fw(os2->sTypoLineGap);
         ifi->fwdAveCharWidth = Fw(os2->xAvgCharWidth);
-        ifi->fwdCapHeight = Fw(os2->version >= 2 ? os2->sCapHeight : 0);
-        ifi->fwdXHeight = Fw(os2->version >= 2 ? os2->sxHeight : 0);
+        ifi->fwdCapHeight = os2->version >= 2 ? Fw(os2->sCapHeight) : InkTop(face, u'H');
+        ifi->fwdXHeight = os2->version >= 2 ? Fw(os2->sxHeight) : InkTop(face, u'x');
         ifi->fwdSubscriptXSize = Fw(os2->ySubscriptXSize);
         ifi->fwdSubscriptYSize = Fw(os2->ySubscriptYSize);
         ifi->fwdSubscriptXOffset = Fw(os2->ySubscriptXOffset);
