@@ -9,6 +9,15 @@
 
 namespace {
 
+// The capability words a printer module reports are sums of these flags.
+static_assert((HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_COPYBITS | HOOK_STRETCHBLTROP | HOOK_TEXTOUT | HOOK_STROKEPATH |
+               HOOK_FILLPATH | HOOK_STROKEANDFILLPATH) == 0x24EB);
+static_assert((HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_COPYBITS | HOOK_STRETCHBLTROP) == 0x2403);
+static_assert((GCAPS_BEZIERS | GCAPS_GEOMETRICWIDE | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL | GCAPS_HALFTONE |
+               GCAPS_OPAQUERECT | GCAPS_MONO_DITHER | GCAPS_DONTJOURNAL | GCAPS_ARBRUSHOPAQUE) == 0xA51F);
+static_assert((TC_OP_CHARACTER | TC_OP_STROKE | TC_CP_STROKE | TC_CR_ANY | TC_SF_X_YINDEP | TC_SA_DOUBLE |
+               TC_SA_INTEGER | TC_SA_CONTIN | TC_UA_ABLE | TC_SO_ABLE) == 0x19F7);
+
 TEST(EngineSurface, BottomUpBitmapsHaveScan0AtTheTopAndANegativeDelta)
 {
     struct Case {
