@@ -5,7 +5,7 @@
 // sizes the modules rely on are asserted. The engine's objects and services are declared in
 // plat_ddiobj.h and plat_ddifont.h.
 #pragma once
-#include "platform/plat_logfont.h"
+#include "platform/plat_ddilogfont.h"
 #include "platform/plat_types.h"
 
 // ---- scalar types

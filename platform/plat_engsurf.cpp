@@ -19,6 +19,26 @@ LONGLONG MinStride(LONG cx, ULONG iFormat)
     return ((LONGLONG)cx * EngBitsPerPixel(iFormat) + 31) / 32 * 4;
 }
 
+// Gives a new surface its handle and the fields every surface has, and registers it; frees it
+// when no handle is left.
+HSURF Publish(EngSurface *s, SIZEL sizl, ULONG iFormat, USHORT iType)
+{
+    HSURF h = (HSURF)EngHandleCreate(s, ENG_SURFACE);
+    if (!h) {
+        free(s->pjOwn);
+        delete s;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    s->so.hsurf = h;
+    s->so.sizlBitmap = sizl;
+    s->so.iBitmapFormat = iFormat;
+    s->so.iType = iType;
+    s->so.iUniq = gUniq++;
+    EngRegister(&s->so, ENG_SURFACE);
+    return h;
+}
+
 // Makes an engine bitmap without recording a call.
 HSURF MakeBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits)
 {
@@ -43,21 +63,9 @@ HSURF MakeBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits)
         }
         pj = s->pjOwn;
     }
-    HSURF h = (HSURF)EngHandleCreate(s, ENG_SURFACE);
-    if (!h) {
-        free(s->pjOwn);
-        delete s;
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
     SURFOBJ &so = s->so;
-    so.hsurf = h;
-    so.sizlBitmap = sizl;
     so.cjBits = (ULONG)cb;
     so.pvBits = pj;
-    so.iBitmapFormat = iFormat;
-    so.iType = STYPE_BITMAP;
-    so.iUniq = gUniq++;
     if (fl & BMF_TOPDOWN) {
         so.fjBitmap = BMF_TOPDOWN;
         so.pvScan0 = pj;
@@ -67,8 +75,7 @@ HSURF MakeBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits)
         so.pvScan0 = pj + (size_t)stride * (size_t)(sizl.cy - 1);
         so.lDelta = -(LONG)stride;
     }
-    EngRegister(&s->so, ENG_SURFACE);
-    return h;
+    return Publish(s, sizl, iFormat, STYPE_BITMAP);
 }
 
 void DestroySurface(EngSurface *s)
@@ -241,20 +248,9 @@ PLATAPI HSURF WINAPI EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFo
     } else if (!EngShouldFail("EngCreateDeviceSurface")) {
         // A device surface holds no pixels: the device draws them.
         EngSurface *s = new EngSurface{};
-        h = (HSURF)EngHandleCreate(s, ENG_SURFACE);
-        if (!h) {
-            delete s;
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        } else {
-            s->fDevice = TRUE;
-            s->so.dhsurf = dhsurf;
-            s->so.hsurf = h;
-            s->so.sizlBitmap = sizl;
-            s->so.iBitmapFormat = iFormatCompat;
-            s->so.iType = STYPE_DEVICE;
-            s->so.iUniq = gUniq++;
-            EngRegister(&s->so, ENG_SURFACE);
-        }
+        s->fDevice = TRUE;
+        s->so.dhsurf = dhsurf;
+        h = Publish(s, sizl, iFormatCompat, STYPE_DEVICE);
     }
     EngLog("EngCreateDeviceSurface", (ULONG_PTR)dhsurf, (ULONG_PTR)sizl.cx, (ULONG_PTR)sizl.cy,
            iFormatCompat, (ULONG_PTR)h);
@@ -284,23 +280,10 @@ PLATAPI HBITMAP PLAT_EngCreateRleBitmap(SIZEL sizl, ULONG iFormat, const BYTE *p
     }
     if (cjData)
         memcpy(s->pjOwn, pjData, cjData);
-    HSURF h = (HSURF)EngHandleCreate(s, ENG_SURFACE);
-    if (!h) {
-        free(s->pjOwn);
-        delete s;
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    s->so.hsurf = h;
-    s->so.sizlBitmap = sizl;
     s->so.cjBits = cjData;
     s->so.pvBits = s->pjOwn;
     s->so.pvScan0 = s->pjOwn;  // run-length data has no scan lines to address
-    s->so.iBitmapFormat = iFormat;
-    s->so.iType = STYPE_BITMAP;
-    s->so.iUniq = gUniq++;
-    EngRegister(&s->so, ENG_SURFACE);
-    return (HBITMAP)h;
+    return (HBITMAP)Publish(s, sizl, iFormat, STYPE_BITMAP);
 }
 
 PLATAPI BOOL WINAPI EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks)
