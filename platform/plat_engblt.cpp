@@ -8,7 +8,6 @@
 #include "platform/plat_engxlate.h"
 #include "platform/plat_kernel.h"
 
-#include <vector>
 
 namespace {
 
@@ -44,6 +43,34 @@ ULONG PixelMask(ULONG iFormat)
 
 thread_local int tDepth;  // a driver's DrvCopyBits may punt back to the engine
 
+// Where the i-th column (or row) of the target rectangle takes its pixel from: one to one
+// from s0, or stretched nearest-pixel from n target positions onto m source positions.
+struct Map {
+    LONG s0;
+    LONG n, m;
+    BOOL fStretch;
+    BOOL fReverse;
+
+    LONG At(LONG i) const
+    {
+        if (!fStretch)
+            return s0 + i;
+        LONG u = (LONG)(((LONGLONG)2 * i + 1) * m / (2 * (LONGLONG)n));
+        u = u < 0 ? 0 : u >= m ? m - 1 : u;
+        return s0 + (fReverse ? m - 1 - u : u);
+    }
+};
+
+Map Unit(LONG s0)
+{
+    return Map{s0, 0, 0, FALSE, FALSE};
+}
+
+Map Stretched(LONG n, LONG s0, LONG m, BOOL fReverse)
+{
+    return Map{s0, n, m, TRUE, fReverse};
+}
+
 // One operation: the target rectangle, where each target column and row takes its source
 // and mask pixel from, and what it paints with.
 struct Blt {
@@ -52,9 +79,12 @@ struct Blt {
     CLIPOBJ *pco;
     SURFOBJ *psoSrc;  // with pixels, or NULL
     XLATEOBJ *pxlo;
-    std::vector<LONG> srcX, srcY;  // per target column / row of rcl
+    Map srcX, srcY;
+    LONG srcDx, srcDy;  // subtracted from source positions (a read-back copy's origin)
     SURFOBJ *psoMask;
-    std::vector<LONG> maskX, maskY;
+    Map maskX, maskY;
+    LONG maskDx, maskDy;  // a stretched mask follows the source: mask = source + these
+    BOOL fMaskFollowsSource;
     BRUSHOBJ *pbo;
     POINTL ptlBrush;
     ROP4 rop4;
@@ -66,28 +96,20 @@ RECTL Ordered(const RECTL &r)
                  r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top};
 }
 
-// Nearest-pixel map of n target positions onto m source positions from s0, reversed when
-// asked.
-std::vector<LONG> StretchMap(LONG n, LONG s0, LONG m, BOOL fReverse)
+// A rectangle whose sides are no further apart than a LONG can count.
+BOOL Measurable(const RECTL &r)
 {
-    std::vector<LONG> v((size_t)(n > 0 ? n : 0));
-    for (LONG i = 0; i < n; i++) {
-        LONG u = (LONG)(((LONGLONG)2 * i + 1) * m / (2 * (LONGLONG)n));
-        u = u < 0 ? 0 : u >= m ? m - 1 : u;
-        v[(size_t)i] = s0 + (fReverse ? m - 1 - u : u);
-    }
-    return v;
+    return (LONGLONG)r.right - r.left <= 0x7FFFFFFF && (LONGLONG)r.bottom - r.top <= 0x7FFFFFFF;
 }
 
-std::vector<LONG> UnitMap(LONG n, LONG s0)
+RECTL Intersect(const RECTL &a, const RECTL &b)
 {
-    std::vector<LONG> v((size_t)(n > 0 ? n : 0));
-    for (LONG i = 0; i < n; i++)
-        v[(size_t)i] = s0 + i;
-    return v;
+    return RECTL{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
-// Draws into bitmap dst whose pixel (0, 0) is target point (ox, oy).
+// Draws into bitmap dst whose pixel (0, 0) is target point (ox, oy). Only the part of the
+// rectangle that lands on dst is visited, however large the rectangle.
 BOOL Render(const Blt &b, SURFOBJ *dst, LONG ox, LONG oy)
 {
     BYTE fg = (BYTE)b.rop4, bg = (BYTE)(b.rop4 >> 8);
@@ -98,26 +120,24 @@ BOOL Render(const Blt &b, SURFOBJ *dst, LONG ox, LONG oy)
         return FALSE;
     }
     ULONG mask = PixelMask(dst->iBitmapFormat);
-    for (LONG y = b.rcl.top; y < b.rcl.bottom; y++) {
-        LONG dy = y - oy;
-        if (dy < 0 || dy >= dst->sizlBitmap.cy)
-            continue;
-        size_t j = (size_t)(y - b.rcl.top);
-        for (LONG x = b.rcl.left; x < b.rcl.right; x++) {
-            LONG dx = x - ox;
-            if (dx < 0 || dx >= dst->sizlBitmap.cx || !EngClipHas(b.pco, x, y))
+    RECTL r = Intersect(b.rcl, RECTL{ox, oy, ox + dst->sizlBitmap.cx, oy + dst->sizlBitmap.cy});
+    for (LONG y = r.top; y < r.bottom; y++) {
+        LONG j = y - b.rcl.top;
+        LONG sy = b.srcY.At(j) - b.srcDy;
+        for (LONG x = r.left; x < r.right; x++) {
+            if (!EngClipHas(b.pco, x, y))
                 continue;
-            size_t i = (size_t)(x - b.rcl.left);
+            LONG i = x - b.rcl.left;
+            LONG sx = b.srcX.At(i) - b.srcDx;
             BYTE rop3 = fg;
             if (needM) {
-                LONG mx = b.maskX[i], my = b.maskY[j];
-                BOOL in = mx >= 0 && my >= 0 && mx < b.psoMask->sizlBitmap.cx &&
-                          my < b.psoMask->sizlBitmap.cy;
+                LONG mx = b.fMaskFollowsSource ? b.srcX.At(i) + b.maskDx : b.maskX.At(i);
+                LONG my = b.fMaskFollowsSource ? b.srcY.At(j) + b.maskDy : b.maskY.At(j);
+                BOOL in = mx >= 0 && my >= 0 && mx < b.psoMask->sizlBitmap.cx && my < b.psoMask->sizlBitmap.cy;
                 rop3 = (in && EngGetPixel(b.psoMask, mx, my)) ? fg : bg;
             }
             ULONG s = 0, p = 0, d = 0;
             if (needS) {
-                LONG sx = b.srcX[i], sy = b.srcY[j];
                 if (sx < 0 || sy < 0 || sx >= b.psoSrc->sizlBitmap.cx || sy >= b.psoSrc->sizlBitmap.cy)
                     continue;  // only where the source has pixels
                 s = EngXlate(b.pxlo, EngGetPixel(b.psoSrc, sx, sy));
@@ -127,8 +147,8 @@ BOOL Render(const Blt &b, SURFOBJ *dst, LONG ox, LONG oy)
                 return FALSE;
             }
             if (needD)
-                d = EngGetPixel(dst, dx, dy);
-            EngPutPixel(dst, dx, dy, Rop3(rop3, p, s, d) & mask);
+                d = EngGetPixel(dst, x - ox, y - oy);
+            EngPutPixel(dst, x - ox, y - oy, Rop3(rop3, p, s, d) & mask);
         }
     }
     EngTouch(dst);
@@ -169,7 +189,6 @@ BOOL Execute(Blt &b)
     tDepth++;
     BOOL ok = FALSE;
     SURFOBJ *srcTmp = nullptr, *rleTmp = nullptr;
-    LONG srcDx = 0, srcDy = 0;
     do {
         // A source without addressable pixels: decode run-length data, read a device back.
         if (b.psoSrc && b.psoSrc->iType == STYPE_BITMAP && !EngHasPixels(b.psoSrc)) {
@@ -180,31 +199,23 @@ BOOL Execute(Blt &b)
             }
             b.psoSrc = rleTmp;
         } else if (b.psoSrc && b.psoSrc->iType != STYPE_BITMAP) {
+            // The source pixels the part of the target that can be drawn needs.
             PFN_DrvCopyBits pfn = CopyHook(b.psoSrc);
-            LONG x0 = 0x7FFFFFFF, y0 = 0x7FFFFFFF, x1 = -0x7FFFFFFF, y1 = -0x7FFFFFFF;
-            for (LONG v : b.srcX) {
-                x0 = v < x0 ? v : x0;
-                x1 = v > x1 ? v : x1;
-            }
-            for (LONG v : b.srcY) {
-                y0 = v < y0 ? v : y0;
-                y1 = v > y1 ? v : y1;
-            }
+            RECTL t = Intersect(b.rcl, RECTL{0, 0, b.psoTrg->sizlBitmap.cx, b.psoTrg->sizlBitmap.cy});
+            LONG xa = b.srcX.At(t.left - b.rcl.left), xb = b.srcX.At(t.right - 1 - b.rcl.left);
+            LONG ya = b.srcY.At(t.top - b.rcl.top), yb = b.srcY.At(t.bottom - 1 - b.rcl.top);
+            LONG x0 = xa < xb ? xa : xb, x1 = xa < xb ? xb : xa, y0 = ya < yb ? ya : yb, y1 = ya < yb ? yb : ya;
             x0 = x0 < 0 ? 0 : x0;
             y0 = y0 < 0 ? 0 : y0;
             x1 = x1 >= b.psoSrc->sizlBitmap.cx ? b.psoSrc->sizlBitmap.cx - 1 : x1;
             y1 = y1 >= b.psoSrc->sizlBitmap.cy ? b.psoSrc->sizlBitmap.cy - 1 : y1;
-            if (!pfn || x0 > x1 || y0 > y1 ||
+            if (!pfn || t.left >= t.right || t.top >= t.bottom || x0 > x1 || y0 > y1 ||
                 !(srcTmp = ReadDevice(b.psoSrc, RECTL{x0, y0, x1 + 1, y1 + 1}, pfn))) {
                 SetLastError(ERROR_NOT_SUPPORTED);
                 break;
             }
-            srcDx = x0;
-            srcDy = y0;
-            for (LONG &v : b.srcX)
-                v -= srcDx;
-            for (LONG &v : b.srcY)
-                v -= srcDy;
+            b.srcDx = x0;
+            b.srcDy = y0;
             b.psoSrc = srcTmp;
         }
 
@@ -283,6 +294,10 @@ BOOL Stretch(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, 
     Blt b = {};
     b.psoTrg = psoDest;
     b.rcl = Ordered(*prclDest);
+    if (!Measurable(b.rcl) || (prclSrc && !Measurable(Ordered(*prclSrc)))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     b.pco = pco;
     b.psoSrc = psoSrc;
     b.pxlo = pxlo;
@@ -290,25 +305,24 @@ BOOL Stretch(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, 
     b.pbo = pbo;
     b.rop4 = rop4;
     LONG w = b.rcl.right - b.rcl.left, h = b.rcl.bottom - b.rcl.top;
+    POINTL m = pptlMask ? *pptlMask : POINTL{0, 0};
     if (prclSrc) {
         // A target rectangle given right to left (or bottom to top) mirrors the image, as does
         // a source rectangle given so; both cancel.
         RECTL s = Ordered(*prclSrc);
-        BOOL mirrorX = (prclDest->left > prclDest->right) != (prclSrc->left > prclSrc->right);
-        BOOL mirrorY = (prclDest->top > prclDest->bottom) != (prclSrc->top > prclSrc->bottom);
-        b.srcX = StretchMap(w, s.left, s.right - s.left, mirrorX);
-        b.srcY = StretchMap(h, s.top, s.bottom - s.top, mirrorY);
         if (s.left >= s.right || s.top >= s.bottom)
             return TRUE;  // an empty source paints nothing
-        POINTL m = pptlMask ? *pptlMask : POINTL{0, 0};
-        for (LONG v : b.srcX)
-            b.maskX.push_back(m.x + v - s.left);
-        for (LONG v : b.srcY)
-            b.maskY.push_back(m.y + v - s.top);
+        BOOL mirrorX = (prclDest->left > prclDest->right) != (prclSrc->left > prclSrc->right);
+        BOOL mirrorY = (prclDest->top > prclDest->bottom) != (prclSrc->top > prclSrc->bottom);
+        b.srcX = Stretched(w, s.left, s.right - s.left, mirrorX);
+        b.srcY = Stretched(h, s.top, s.bottom - s.top, mirrorY);
+        // The mask lines up with the source: its point is the source rectangle's corner.
+        b.fMaskFollowsSource = TRUE;
+        b.maskDx = m.x - s.left;
+        b.maskDy = m.y - s.top;
     } else {
-        POINTL m = pptlMask ? *pptlMask : POINTL{0, 0};
-        b.maskX = UnitMap(w, m.x);
-        b.maskY = UnitMap(h, m.y);
+        b.maskX = Unit(m.x);
+        b.maskY = Unit(m.y);
     }
     return Execute(b);
 }
@@ -323,7 +337,7 @@ PLATAPI BOOL WINAPI EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
     BYTE fg = (BYTE)rop4, bg = (BYTE)(rop4 >> 8);
     BOOL needS = UsesSource(fg) || UsesSource(bg);
     if (!psoTrg || !prclTrg || (needS && (!psoSrc || !pptlSrc)) ||
-        (psoMask && psoMask->iBitmapFormat != BMF_1BPP)) {
+        (psoMask && psoMask->iBitmapFormat != BMF_1BPP) || !Measurable(Ordered(*prclTrg))) {
         SetLastError(ERROR_INVALID_PARAMETER);
     } else if (!EngShouldFail("EngBitBlt")) {
         Blt b = {};
@@ -336,14 +350,13 @@ PLATAPI BOOL WINAPI EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
         b.pbo = pbo;
         b.ptlBrush = pptlBrush ? *pptlBrush : POINTL{0, 0};
         b.rop4 = rop4;
-        LONG w = b.rcl.right - b.rcl.left, h = b.rcl.bottom - b.rcl.top;
         if (needS) {
-            b.srcX = UnitMap(w, pptlSrc->x);
-            b.srcY = UnitMap(h, pptlSrc->y);
+            b.srcX = Unit(pptlSrc->x);
+            b.srcY = Unit(pptlSrc->y);
         }
         POINTL m = pptlMask ? *pptlMask : POINTL{0, 0};
-        b.maskX = UnitMap(w, m.x);
-        b.maskY = UnitMap(h, m.y);
+        b.maskX = Unit(m.x);
+        b.maskY = Unit(m.y);
         ok = Execute(b);
     }
     EngLog("EngBitBlt", (ULONG_PTR)psoTrg, (ULONG_PTR)psoSrc, (ULONG_PTR)psoMask, rop4, (ULONG_PTR)ok);

@@ -139,7 +139,10 @@ void Rasterise(EngClip *c, const std::vector<std::vector<POINTFIX>> &polys, BOOL
         }
     if (!any)
         return;
-    LONG y0 = (LONG)((minY - 8) >> 4), y1 = (LONG)((maxY + 8) >> 4) + 1;
+    // Rows beyond a million pixels either way lie on no surface the engine makes.
+    const LONGLONG kLimit = 1 << 20;
+    LONGLONG r0 = (minY - 8) >> 4, r1 = ((maxY + 8) >> 4) + 1;
+    LONG y0 = (LONG)(r0 < -kLimit ? -kLimit : r0), y1 = (LONG)(r1 > kLimit ? kLimit : r1);
     for (LONG y = y0; y < y1; y++) {
         LONGLONG yc = (LONGLONG)y * 16 + 8;
         std::vector<std::pair<double, int>> xs;  // crossing, direction

@@ -247,6 +247,24 @@ TEST(EngineBlt, OntoADeviceSurfaceThroughDrvCopyBits)
     EngDeleteSurface(h);
 }
 
+TEST(EngineBlt, HugeRectanglesVisitOnlyTheTarget)
+{
+    SURFOBJ *t = MakeBitmap(BMF_8BPP, 4, 4, TRUE);
+    SURFOBJ *s = Filled(BMF_8BPP, {{1, 2}, {3, 4}}, TRUE);
+    BRUSHOBJ solid = {9, nullptr, 0};
+    RECTL huge = {-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF};
+    ASSERT_TRUE(EngBitBlt(t, nullptr, nullptr, nullptr, nullptr, &huge, nullptr, nullptr, &solid, nullptr, 0xF0F0));
+    EXPECT_EQ(Pixel(t, 3, 3), 9u);
+    RECTL src = {0, 0, 2, 2};
+    ASSERT_TRUE(EngStretchBlt(t, s, nullptr, nullptr, nullptr, nullptr, nullptr, &huge, &src, nullptr, COLORONCOLOR));
+    EXPECT_EQ(Pixel(t, 0, 0), 4u) << "the middle of an enormous enlargement";
+    RECTL beyond = {-0x7FFFFFFF, 0, 0x7FFFFFFF, 1};
+    EXPECT_FALSE(EngBitBlt(t, nullptr, nullptr, nullptr, nullptr, &beyond, nullptr, nullptr, &solid, nullptr, 0xF0F0))
+        << "wider than can be counted";
+    FreeBitmap(s);
+    FreeBitmap(t);
+}
+
 TEST(EngineBlt, FailureSwitchAndRecord)
 {
     SURFOBJ *t = MakeBitmap(BMF_8BPP, 2, 2, TRUE);
