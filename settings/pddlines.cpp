@@ -21,31 +21,40 @@ void PDD_LinesFile(PDDLINES *pl, HANDLE hFile)
 void PDD_LinesMemory(PDDLINES *pl, const BYTE *pb, DWORD cb)
 {
     memset(pl, 0, sizeof *pl);
-    BND_Init(&pl->mem, pb, cb);
+    BR_Init(&pl->mem, pb, cb);
     pl->eol = EOL_START;
 }
 
 // Refills the chunk once it is used up; FALSE when the data has ended.
 static BOOL Fill(PDDLINES *pl)
 {
-    if (BND_Left(&pl->cur))
+    if (pl->cur.cbLeft)
         return TRUE;
     if (pl->fEnd)
         return FALSE;
     DWORD got = 0;
-    if (pl->hFile)
+    if (pl->hFile) {
         got = PDD_ReadFile(pl->hFile, pl->chunk, PDD_CHUNK);
-    else {
-        got = BND_Left(&pl->mem) < PDD_CHUNK ? BND_Left(&pl->mem) : PDD_CHUNK;
-        BND_Copy(&pl->mem, pl->chunk, got);
+        if (got > PDD_CHUNK)
+            got = 0;
+    } else {
+        got = pl->mem.cbLeft < PDD_CHUNK ? pl->mem.cbLeft : PDD_CHUNK;
+        BR_Read(&pl->mem, pl->chunk, got);
     }
-    BND_Init(&pl->cur, pl->chunk, got);
+    BR_Init(&pl->cur, pl->chunk, got);
     if (!got)
         pl->fEnd = TRUE;
     return got != 0;
 }
 
-static BOOL Peek(PDDLINES *pl, BYTE *pb) { return Fill(pl) && BND_Peek(&pl->cur, pb); }
+// The next byte without taking it; FALSE at the end of the data.
+static BOOL Peek(PDDLINES *pl, BYTE *pb)
+{
+    if (!Fill(pl))
+        return FALSE;
+    *pb = pl->cur.pCur[0];
+    return TRUE;
+}
 
 int _lgets(char *pszBuffer, int size, PDDLINES *pl)
 {
@@ -53,18 +62,18 @@ int _lgets(char *pszBuffer, int size, PDDLINES *pl)
     pl->fLong = FALSE;
     // The partner of the last line end (or one line end at the start of the data).
     while (Peek(pl, &c) && (c == CR || c == LF) && pl->eol != EOL_NONE && pl->eol != c) {
-        BND_Byte(&pl->cur);
+        BR_U8(&pl->cur);
         pl->eol = pl->eol == EOL_START ? c : EOL_NONE;
     }
     if (!Peek(pl, &c) || c == 0) {
         pl->fEnd = TRUE;
-        BND_Init(&pl->cur, nullptr, 0);
+        BR_Init(&pl->cur, nullptr, 0);
         return 0;
     }
     int n = 0;
     pl->eol = EOL_NONE;
     while (Peek(pl, &c)) {
-        BND_Byte(&pl->cur);
+        BR_U8(&pl->cur);
         if (c == CR || c == LF) {
             pl->eol = c;
             break;
@@ -84,7 +93,7 @@ int _lgets(char *pszBuffer, int size, PDDLINES *pl)
 
 void _end_lgets(PDDLINES *pl)
 {
-    BND_Init(&pl->cur, nullptr, 0);
-    BND_Init(&pl->mem, nullptr, 0);
+    BR_Init(&pl->cur, nullptr, 0);
+    BR_Init(&pl->mem, nullptr, 0);
     pl->fEnd = TRUE;
 }

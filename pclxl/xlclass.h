@@ -1,0 +1,22 @@
+// The PCL XL protocol class of a job (XLClassLevel).
+//
+// InitXLClassLevel, which sets the class at document start, joins with the graphics side's
+// loading of the configuration: it loads the configuration for the context's settings
+// (returning 0 and keeping the class when that fails), stores XL_CLASS_20 and returns 1 when
+// the configuration handle cannot be secured, and otherwise stores XLChooseClassLevel of the
+// two configuration values and returns 1.
+#pragma once
+#include "platform/platform.h"
+
+#define XL_CLASS_20 20
+#define XL_CLASS_21 21
+#define XL_CLASS_30 30
+
+// Language-level bits of the configuration that raise the class.
+#define XL_LEVEL_CLASS21 0x2000
+#define XL_LEVEL_CLASS30 0x1000
+
+// The class for a configuration with cColorMapCodes colour-map codes and the language-level
+// word lLanguageLevel: 2.1 with colour maps or bit 0x2000, 3.0 with bit 0x1000 (which wins),
+// else 2.0.
+LONG XLChooseClassLevel(DWORD cColorMapCodes, LONG lLanguageLevel);

@@ -1,0 +1,226 @@
+// The configuration block's layout, its chain of typed blocks and the custom paper entries.
+#include "settings/cfgblock.h"
+#include "tests/support/cfgbuild.h"
+
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+namespace {
+
+LONG Le32(const std::vector<BYTE> &b, size_t off)
+{
+    return (LONG)((DWORD)b[off] | (DWORD)b[off + 1] << 8 | (DWORD)b[off + 2] << 16 |
+                  (DWORD)b[off + 3] << 24);
+}
+
+LONG Le16(const std::vector<BYTE> &b, size_t off)
+{
+    return (LONG)(WORD)(b[off] | b[off + 1] << 8);
+}
+
+TEST(CfgLayout, BuiltBlockHasEveryFieldAtItsOffset)
+{
+    CfgBuilder b;
+    CfgInfo &h = b.Head();
+    h.CfgPrinterLanguage = 4;
+    h.CfgLanguageLevel = 0xA004;
+    h.CfgLanguageId = 7;
+    h.CfgFontPitch = 10;
+    h.CfgThroughput = 35;
+    h.CfgNumPrinterFonts = 80;
+    h.CfgWMarkFontType = 1;
+    for (int i = 0; i < CFGLAYOUT_WORDS; i++)
+        h.CfgLayoutOptions[i] = 100 + i;
+    for (int i = 0; i < CFGBINDER_WORDS; i++)
+        h.CfgBinderOptions[i] = 200 + i;
+    h.CfgGeneralOptions = 300;
+    h.CfgCustomPaper = {1, 2, 3, 4, 5, 6, 7, -1, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    h.CfgCustomCover.lMinWidth = 0x11111111;
+    h.CfgCustomPrint.FullBleed.lBottom = 0x22222222;
+    b.Flags(0x4000001).Words(CFGSECT_TRAY_ID, {7, -2}).Default(CFGSECT_TRAY_ID, 1);
+    b.UpdateType(CFGSECT_TRAY_ID, 2);
+    const std::vector<BYTE> img = b.Image();
+
+    ASSERT_EQ(img.size(), 1939u + 4u);
+    EXPECT_EQ(Le16(img, 0), 37);
+    EXPECT_EQ(Le32(img, 6), 4);
+    EXPECT_EQ(Le32(img, 10), 0xA004);
+    EXPECT_EQ(img[14], 7);
+    EXPECT_EQ(Le32(img, 27), 1) << "custom paper: minimum width";
+    EXPECT_EQ(Le32(img, 27 + 20), 6) << "default length";
+    EXPECT_EQ(Le32(img, 27 + 24), 7) << "paper index A";
+    EXPECT_EQ(Le32(img, 27 + 28), -1) << "paper index B";
+    EXPECT_EQ(Le32(img, 27 + 32), 9) << "left margin";
+    EXPECT_EQ(Le32(img, 27 + 36), 10) << "right margin";
+    EXPECT_EQ(Le32(img, 27 + 60), 16) << "full-bleed bottom margin";
+    EXPECT_EQ(img[91], 10);
+    EXPECT_EQ(Le32(img, 92), 0x4000001);
+    EXPECT_EQ(Le32(img, 96), 35);
+    EXPECT_EQ(Le32(img, 100), 80);
+    EXPECT_EQ(Le32(img, 104), 1);
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(Le32(img, 108 + 4 * i), 100 + i) << "layout word " << i;
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(Le32(img, 136 + 4 * i), 200 + i) << "binder word " << i;
+    EXPECT_EQ(Le32(img, 148), 300);
+    EXPECT_EQ(Le16(img, 152), 362);
+    EXPECT_EQ(Le32(img, 218), 0x11111111) << "custom cover record";
+    EXPECT_EQ(Le32(img, 282 + 60), 0x22222222) << "custom print record";
+
+    const size_t slot = 362 + 29 * CFGSECT_TRAY_ID;
+    EXPECT_EQ(Le32(img, slot + 0), 2) << "count";
+    EXPECT_EQ(Le32(img, slot + 4), 2) << "entry size";
+    EXPECT_EQ(Le32(img, slot + 8), 4) << "length";
+    EXPECT_EQ(Le32(img, slot + 12), 1) << "default";
+    EXPECT_EQ(Le32(img, slot + 16), 2) << "update type";
+    EXPECT_EQ(Le32(img, slot + 21), 0) << "no handle in a stored image";
+    EXPECT_EQ(Le32(img, slot + 25), 0) << "no pointer in a stored image";
+    EXPECT_EQ(Le16(img, 1939), 7) << "section data follows the block";
+    EXPECT_EQ(Le16(img, 1941), 0xFFFE);
+
+    HGLOBAL hCfg = b.Build();
+    ASSERT_NE(hCfg, nullptr);
+    const BYTE *p = (const BYTE *)GlobalLock(hCfg);
+    HGLOBAL hData;
+    memcpy(&hData, p + slot + 21, 4);
+    EXPECT_NE(hData, nullptr);
+    EXPECT_EQ(GlobalSize(hData), 4u) << "a live block's slot holds its section's handle";
+    GlobalUnlock(hCfg);
+    CfgFreeBlock(hCfg);
+}
+
+// The five chain headers, written out by hand: type, data offset, length, magic 0x3C3C,
+// eight zero bytes.
+struct HdrBytes {
+    size_t off;
+    BYTE bytes[16];
+};
+const HdrBytes kChain[] = {
+    {154, {0x00, 0x00, 0xAA, 0x00, 0x20, 0x00, 0x3C, 0x3C}},
+    {202, {0x01, 0x00, 0xDA, 0x00, 0x80, 0x00, 0x3C, 0x3C}},
+    {346, {0x02, 0x00, 0x6A, 0x01, 0x01, 0x06, 0x3C, 0x3C}},
+    {1899, {0x03, 0x00, 0x7B, 0x07, 0x08, 0x00, 0x3C, 0x3C}},
+    {1923, {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x3C, 0x3C}},
+};
+
+// A movable block of exactly one CfgInfo filled with 0xAA, so that the sanitizer sees any
+// access past its end.
+class CfgChain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h_ = GlobalAlloc(GMEM_MOVEABLE, sizeof(CfgInfo));
+        p_ = (BYTE *)GlobalLock(h_);
+        memset(p_, 0xAA, sizeof(CfgInfo));
+    }
+    void TearDown() override
+    {
+        GlobalUnlock(h_);
+        GlobalFree(h_);
+    }
+    CfgInfo *Cfg() { return (CfgInfo *)p_; }
+    BOOL AllIs(size_t from, size_t to, BYTE v) const
+    {
+        for (size_t i = from; i < to; i++)
+            if (p_[i] != v)
+                return FALSE;
+        return TRUE;
+    }
+    HGLOBAL h_ = nullptr;
+    BYTE *p_ = nullptr;
+};
+
+TEST_F(CfgChain, HeadersAreWrittenExactlyAndNothingElse)
+{
+    InitializeCFGInfoHdrs(Cfg());
+    BYTE want[sizeof(CfgInfo)];
+    memset(want, 0xAA, sizeof(want));
+    for (const HdrBytes &h : kChain)
+        memcpy(want + h.off, h.bytes, 16);
+    for (size_t i = 0; i < sizeof(CfgInfo); i++)
+        ASSERT_EQ(p_[i], want[i]) << "byte " << i;
+}
+
+TEST_F(CfgChain, ClearingZeroesBlockDataAndKeepsTheHead)
+{
+    InitializeCFGInfoHdrs(Cfg());
+    InitializeAllCFGSections(Cfg());
+    EXPECT_TRUE(AllIs(0, 154, 0xAA)) << "the head before the chain keeps its values";
+    EXPECT_TRUE(AllIs(170, 202, 0)) << "block 0";
+    EXPECT_TRUE(AllIs(218, 346, 0)) << "custom cover and print records";
+    EXPECT_TRUE(AllIs(362, 1899, 0)) << "section table";
+    EXPECT_TRUE(AllIs(1915, 1923, 0)) << "description handle and reserved word";
+    for (const HdrBytes &h : kChain)
+        EXPECT_EQ(memcmp(p_ + h.off, h.bytes, 16), 0) << "header at " << h.off;
+}
+
+// A damaged chain ends the walk at the damage: no write before the chain or past the block,
+// no endless loop.
+struct ChainDamage {
+    const char *name;
+    size_t hdr;      // header to damage
+    size_t field;    // byte offset of the 16-bit field in the header
+    SHORT value;
+    int cleared;     // how many of the four blocks are zeroed (in chain order)
+};
+const ChainDamage kDamage[] = {
+    {"negative type", 202, 0, -1, 1},
+    {"type above 4", 202, 0, 5, 1},
+    {"type 4 is walked", 202, 0, 4, 4},
+    {"end marker early", 202, 0, 256, 1},
+    {"data offset backwards (a loop)", 154, 2, 122, 0},
+    {"data offset onto its header", 202, 2, 202, 1},
+    {"data offset past the block", 346, 2, 2000, 2},
+    {"negative length", 346, 4, -16, 2},
+    {"data ends past 1926", 1899, 4, 12, 3},
+    {"next header would cross the block's end", 1899, 4, 11, 4},
+    {"length pointing backwards", 154, 4, -100, 0},
+};
+
+TEST_F(CfgChain, DamagedChainStopsTheWalk)
+{
+    const size_t data[4][2] = {{170, 202}, {218, 346}, {362, 1899}, {1915, 1923}};
+    for (const ChainDamage &d : kDamage) {
+        SCOPED_TRACE(d.name);
+        memset(p_, 0xAA, sizeof(CfgInfo));
+        InitializeCFGInfoHdrs(Cfg());
+        memcpy(p_ + d.hdr + d.field, &d.value, 2);
+        InitializeAllCFGSections(Cfg());
+        EXPECT_TRUE(AllIs(0, 154, 0xAA));
+        for (int i = 0; i < 4; i++) {
+            BOOL zero = AllIs(data[i][0], data[i][1], 0);
+            if (i < d.cleared)
+                EXPECT_TRUE(zero) << "block " << i << " should be cleared";
+            else
+                EXPECT_TRUE(AllIs(data[i][0], data[i][1], 0xAA)) << "block " << i << " untouched";
+        }
+    }
+}
+
+struct CustomCase {
+    const char *name;
+    LONG a, b, index;
+    BOOL expected;
+};
+const CustomCase kCustom[] = {
+    {"index A", 3, -1, 3, TRUE},
+    {"another paper", 3, -1, 4, FALSE},
+    {"-1 with no alias", 3, -1, -1, FALSE},
+    {"alias B", 3, 5, 5, TRUE},
+    {"A with an alias", 3, 5, 3, TRUE},
+    {"-1 with no custom paper at all", -1, -1, -1, FALSE},
+    {"alias only", -1, 2, 2, TRUE},
+};
+
+TEST(CfgCustomPaper, IndexIsCustomWhenItIsAOrAnAliasB)
+{
+    CfgBuilder b;
+    for (const CustomCase &c : kCustom) {
+        b.Head().CfgCustomPaper.iPaperA = c.a;
+        b.Head().CfgCustomPaper.iPaperB = c.b;
+        EXPECT_EQ(CfgIsCustomPaperIndex(&b.Head(), c.index), c.expected) << c.name;
+    }
+}
+
+}  // namespace

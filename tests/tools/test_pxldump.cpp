@@ -1,0 +1,84 @@
+// The pxldump command on a small job file.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+// Writes bytes to a file in the test's temporary folder; returns its path.
+std::string WriteFile(const char *name, const std::string &bytes)
+{
+    std::string path = testing::TempDir() + name;
+    FILE *f = fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f) {
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    return path;
+}
+
+// Runs pxldump on path; returns its standard output and sets *status to its exit status.
+std::string RunDump(const std::string &path, int *status)
+{
+    std::string cmd = std::string(KTQ_PXLDUMP) + " '" + path + "' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    if (!p)
+        return out;
+    char buf[512];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, got);
+    int st = pclose(p);
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+const std::string kJob = std::string("\x1B%-12345X@PJL\n") + "@PJL SET RESOLUTION=600\n" +
+                         ") HP-PCL XL;2;0;small job\n" +
+                         "\xD1\x58\x02\x58\x02\xF8\x89\xC0\x00\xF8\x86\xC0\x03\xF8\x8F\x41"s +
+                         "\xC0\x00\xF8\x88\xC0\x01\xF8\x82\x48"s +
+                         "\xC8\xC0\x05" "hello\xF8\x81\x47" +
+                         "\xC1\x00\x01\xF8\x63\xB1\xFB\x04"s "data" +
+                         "\x49\x42\x1B%-12345X";
+
+TEST(PxlDump, ListsASmallJob)
+{
+    int status = -1;
+    std::string out = RunDump(WriteFile("pxldump_small.pxl", kJob), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out,
+              "00000000  UEL\n"
+              "00000009  PJL @PJL\n"
+              "0000000e  PJL @PJL SET RESOLUTION=600\n"
+              "00000026  HEADER ) HP-PCL XL;2;0;small job\n"
+              "00000040  BeginSession UnitsPerMeasure=uint16_xy(600 600) Measure=ubyte(0) "
+              "ErrorReport=ubyte(3)\n"
+              "00000050  OpenDataSource SourceType=ubyte(0) DataOrg=ubyte(1)\n"
+              "00000059  Comment CommentData=ubyte_array[5]\"hello\"\n"
+              "00000064  ReadImage BlockHeight=uint16(256) +data 4 bytes\n"
+              "00000070  CloseDataSource\n"
+              "00000071  EndSession\n"
+              "00000072  UEL\n");
+}
+
+TEST(PxlDump, ReportsARefusal)
+{
+    int status = -1;
+    std::string damaged = kJob.substr(0, 0x40) + "\xC0\x00\x41"s;
+    std::string out = RunDump(WriteFile("pxldump_damaged.pxl", damaged), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("error at 00000040 (byte 64): ubyte value with no attribute id\n"),
+              std::string::npos)
+        << out;
+    RunDump(testing::TempDir() + "no such file.pxl", &status);
+    EXPECT_EQ(status, 2);
+}
+
+}  // namespace
