@@ -2,4 +2,5 @@
 #pragma once
 #include "platform/plat_types.h"
 #include "platform/plat_kernel.h"
+#include "platform/plat_file.h"
 #include "platform/plat_string.h"
