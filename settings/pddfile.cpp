@@ -1,7 +1,6 @@
 // Opening and reading a printer description file.
 #include "settings/pddfile.h"
 
-#if __has_include("platform/plat_file.h")
 #include "platform/plat_file.h"
 #include "platform/plat_kernel.h"
 
@@ -20,17 +19,3 @@ DWORD PDD_ReadFile(HANDLE hFile, BYTE *pb, DWORD cb)
 }
 
 void PDD_CloseFile(HANDLE hFile) { CloseHandle(hFile); }
-
-#else
-// The platform's file services are not built yet: no file can be opened.
-#include "platform/plat_kernel.h"
-
-HANDLE PDD_OpenFile(LPCWSTR)
-{
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-}
-
-DWORD PDD_ReadFile(HANDLE, BYTE *, DWORD) { return 0; }
-void PDD_CloseFile(HANDLE) {}
-#endif
