@@ -22,7 +22,7 @@ struct PDDFILE {
     char szLine[PDD_LINESIZE];
 };
 
-static const char *const kInsertTypes[18][2] = {
+const char *const PDD_InsertTypes[18][2] = {
     {"NormalPage", "00"},          {"BlankFrontCover", "01"},       {"BlankBackCover", "02"},
     {"Blank", "03"},               {"BlankFrontMagSort", "04"},     {"DblBlankFrontCover", "01"},
     {"DblBlankBackCover", "02"},   {"DblBlank", "03"},              {"DblBlankFrontMagSort", "04"},
@@ -87,7 +87,7 @@ void PDD_SetDefaultValues(PDDDATA *pdd)
     memset(pdd->binder, 0, sizeof pdd->binder);
     pdd->general = 0;
     txtcpy(&pdd->insertionKey, "KTVPAGESET Insertion = ");
-    for (const auto &t : kInsertTypes) {
+    for (const auto &t : PDD_InsertTypes) {
         PDDITEM *e = GetOrAddListEntry(t[0], &pdd->insertTypes.pHead, &pdd->insertTypes.count);
         if (e)
             txtcpy(&e->value, t[1]);

@@ -22,6 +22,9 @@ void PDD_SetErrorProc(HGLOBAL hPdd, PDDERRORPROC pfn);
 // Replaces the keyword table (sorted in byte order) the model's parses use.
 void PDD_SetKeyTable(HGLOBAL hPdd, const PDDKEY *pKeys, LONG cKeys);
 
+// The 18 insert types with their default codes, in order.
+extern const char *const PDD_InsertTypes[18][2];
+
 // The defaults every file starts from.
 void PDD_SetDefaultValues(PDDDATA *pdd);
 // Reports an error of the file being read: calls the callback, when there is one, with the
