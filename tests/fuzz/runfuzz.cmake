@@ -3,8 +3,11 @@
 # sanitizer report, leaked block, timeout) fails.
 #   cmake -DSRC=<repo> -DBIN=<build dir> -DSECONDS=<n> -P runfuzz.cmake
 find_program(CLANGXX NAMES clang++ clang++-14 REQUIRED)
+find_program(CLANG NAMES clang clang-14 REQUIRED)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC}/tests/fuzz/clang -B ${BIN}
-                        -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE=Debug
+                        -DCMAKE_TOOLCHAIN_FILE=${SRC}/cmake/i386-linux.cmake
+                        -DCMAKE_C_COMPILER=${CLANG} -DCMAKE_CXX_COMPILER=${CLANGXX}
+                        -DCMAKE_BUILD_TYPE=Debug
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(rc)
     message(FATAL_ERROR "fuzz: configuring with clang failed")
