@@ -128,6 +128,38 @@ BOOL PCLAddBoxINTAttr(PXLDEV dev, LONG a, LONG b, LONG c, LONG d, BYTE id)
     return AddValues(dev, XL_TAG_SINT16_BOX, XL_RANGE_SINT16, v, 4, id);
 }
 
+static LONG Clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+static LONG ClampShort(LONG v) { return Clamp(v, -32768, 32767); }
+
+BOOL PCLAddPointAttr(PXLDEV dev, LONG x, LONG y, BYTE id)
+{
+    x = ClampShort(x);
+    y = ClampShort(y);
+    if (InByte(x) && InByte(y))
+        return PCLAddXyBYTEAttr(dev, x, y, id);
+    return PCLAddXyINTAttr(dev, x, y, id);
+}
+
+BOOL PCLAddBoxAttr(PXLDEV dev, LONG a, LONG b, LONG c, LONG d, BYTE id)
+{
+    a = ClampShort(a);
+    b = ClampShort(b);
+    c = ClampShort(c);
+    d = ClampShort(d);
+    if (InByte(a) && InByte(b) && InByte(c) && InByte(d))
+        return PCLAddBoxBYTEAttr(dev, a, b, c, d, id);
+    return PCLAddBoxINTAttr(dev, a, b, c, d, id);
+}
+
+BOOL PCLAddCountAttr(PXLDEV dev, LONG value, BYTE id)
+{
+    value = Clamp(value, 0, 0xFFFF);
+    if (value <= 0xFF)
+        return PCLAddBYTEAttr(dev, value, id);
+    return PCLAddWORDAttr(dev, value, id);
+}
+
 // The array tag and its length, itself a tagged value.
 static void WriteArrayHead(PXLDEV dev, BYTE tag, DWORD n)
 {
@@ -141,7 +173,19 @@ static void WriteArrayHead(PXLDEV dev, BYTE tag, DWORD n)
     }
 }
 
-static BOOL BadArray(const void *p, DWORD n) { return (!p && n) || n > XL_ARRAY_MAX; }
+BOOL PCLArrayFits(const void *p, DWORD n) { return (p || !n) && n <= XL_ARRAY_MAX; }
+
+BOOL PCLINTArrayFits(const LONG *pl, DWORD n)
+{
+    if (!PCLArrayFits(pl, n))
+        return FALSE;
+    for (DWORD i = 0; i < n; i++)
+        if (!InShort(pl[i]))
+            return FALSE;
+    return TRUE;
+}
+
+static BOOL BadArray(const void *p, DWORD n) { return !PCLArrayFits(p, n); }
 
 BOOL PCLAddBYTEArrayAttr(PXLDEV dev, const BYTE *pb, DWORD n)
 {
@@ -172,14 +216,11 @@ BOOL PCLAddWORDArrayAttr(PXLDEV dev, const WORD *pw, DWORD n)
 
 BOOL PCLAddINTArrayAttr(PXLDEV dev, const LONG *pl, DWORD n)
 {
-    if (BadArray(pl, n))
+    if (!PCLINTArrayFits(pl, n))
         return Refuse();
     BOOL bytes = TRUE;
-    for (DWORD i = 0; i < n; i++) {
-        if (!InShort(pl[i]))
-            return Refuse();
-        bytes = bytes && InByte(pl[i]);
-    }
+    for (DWORD i = 0; i < n && bytes; i++)
+        bytes = InByte(pl[i]);
     WriteArrayHead(dev, bytes ? XL_TAG_UBYTE_ARRAY : XL_TAG_SINT16_ARRAY, n);
     for (DWORD i = 0; i < n; i++) {
         if (bytes)

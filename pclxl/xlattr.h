@@ -21,6 +21,21 @@ BOOL PCLAddXyREALAttr(PXLDEV dev, FLOAT x, FLOAT y, BYTE id);
 BOOL PCLAddBoxBYTEAttr(PXLDEV dev, LONG a, LONG b, LONG c, LONG d, BYTE id);
 BOOL PCLAddBoxINTAttr(PXLDEV dev, LONG a, LONG b, LONG c, LONG d, BYTE id);
 
+// The variable types of the operator writers. A value beyond what the wider type holds is
+// taken as the nearest one it holds, so a far coordinate stays on its side of the page.
+// A point: ubyte_xy when both values are in 0..255, else sint16_xy.
+BOOL PCLAddPointAttr(PXLDEV dev, LONG x, LONG y, BYTE id);
+// A box: ubyte_box when all four values are in 0..255, else sint16_box.
+BOOL PCLAddBoxAttr(PXLDEV dev, LONG a, LONG b, LONG c, LONG d, BYTE id);
+// A count: ubyte when the value is at most 255, else uint16 (a negative value is 0).
+BOOL PCLAddCountAttr(PXLDEV dev, LONG value, BYTE id);
+
+// Whether the array writers take n elements at p: not NULL unless n is 0, and at most 65535.
+// Writers with array attributes ask first, so that a refusal leaves nothing half written.
+BOOL PCLArrayFits(const void *p, DWORD n);
+// The same for PCLAddINTArrayAttr, whose values must also be in -32768..32767.
+BOOL PCLINTArrayFits(const LONG *pl, DWORD n);
+
 // Arrays of at most 65535 elements; the length is a ubyte below 256, else a uint16.
 BOOL PCLAddBYTEArrayAttr(PXLDEV dev, const BYTE *pb, DWORD n);
 // A ubyte array when every value is below 256, else a uint16 array.

@@ -1,8 +1,11 @@
 // Writers without output.
 #include "pclxl/xlnoop.h"
 
-// Weak, so that a module with a language switch of its own links that one instead.
+// Weak, so that a module with its own language switch or media attributes links that one
+// instead.
 __attribute__((weak)) BOOL WritePDLEnterPCLXL(PXLDEV) { return TRUE; }
+
+__attribute__((weak)) BOOL PCLSelectMedia(PXLDEV, struct tagPAPERSELINFO *) { return TRUE; }
 
 BOOL WriteDeleteWatermarkFont(PXLDEV, LONG) { return TRUE; }
 

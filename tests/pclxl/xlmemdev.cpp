@@ -76,3 +76,15 @@ BOOL XL_DevWrite(PXLDEV dev, LPCVOID pv, DWORD cb)
     m->writes.emplace_back(p, p + cb);
     return TRUE;
 }
+
+XLGraphicsStateCache XL_GetGraphicsStateCache(PXLDEV dev)
+{
+    XLMemDev *m = static_cast<XLMemDev *>(dev);
+    XLMemPdev &p = m->pdev;
+    return XLGraphicsStateCache{&p.Char,     &p.FillClip,    &p.lCharAngle, &p.Color,
+                                &p.flGState, &p.bObjectType, &p.Pattern,    m->bSpoolSide};
+}
+
+CHAR *XL_GetFontNameBuffer(PXLDEV dev) { return static_cast<XLMemDev *>(dev)->pdev.szFontName; }
+
+void XL_ResetPageDrawingState(PXLDEV dev) { static_cast<XLMemDev *>(dev)->cPageResets++; }
