@@ -216,11 +216,6 @@ struct WalkCase {
     BOOL fHeaderSum;              // the header checksum at 420 is written
 };
 
-void Total(std::vector<BYTE> &v, size_t total)
-{
-    DmPut16(v, 70, (WORD)(total - 220));
-    v.resize(total);
-}
 
 // Headers every 16 bytes from 300 to the end of a DEVMODE of cbTotal bytes.
 std::vector<size_t> ChainOffsets(size_t cbTotal)
@@ -251,11 +246,11 @@ TEST(EnvSetChkSums, WalkOverDamagedHeadersStaysInsideAndEnds)
         {"plug-in data beyond the end",
          [](std::vector<BYTE> &v) { DmPutHdr(v, 672, 256, 688, 1000); },
          {300, 512, 568, 604}, TRUE},
-        {"terminal header straddling the end", [](std::vector<BYTE> &v) { Total(v, 680); },
+        {"terminal header straddling the end", [](std::vector<BYTE> &v) { DmSetTotal(v, 680); },
          {300, 512, 568, 604}, TRUE},
-        {"no room for the header checksum", [](std::vector<BYTE> &v) { Total(v, 423); }, {},
+        {"no room for the header checksum", [](std::vector<BYTE> &v) { DmSetTotal(v, 423); }, {},
          FALSE},
-        {"headers beyond a short DEVMODE", [](std::vector<BYTE> &v) { Total(v, 430); }, {},
+        {"headers beyond a short DEVMODE", [](std::vector<BYTE> &v) { DmSetTotal(v, 430); }, {},
          TRUE},
         {"a chain of empty sections to the end",
          [](std::vector<BYTE> &v) {

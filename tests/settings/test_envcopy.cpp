@@ -98,12 +98,6 @@ struct CopyCase {
 
 void Keep(std::vector<BYTE> &) {}
 
-// Sets dmDriverExtra for a total of cb bytes and makes the image exactly that long.
-void Total(std::vector<BYTE> &v, size_t cb)
-{
-    DmPut16(v, 70, (WORD)(cb - 220));
-    v.resize(cb);
-}
 
 TEST(CopyPrivateDMData, SkipsOrStopsAtDamageAndStaysInsideBothDevmodes)
 {
@@ -136,12 +130,12 @@ TEST(CopyPrivateDMData, SkipsOrStopsAtDamageAndStaysInsideBothDevmodes)
          [](std::vector<BYTE> &v) { DmPutHdr(v, 512, 1, 472, 40); }, Keep, S0},
         {"source data size past its end", 20, 20,
          [](std::vector<BYTE> &v) { DmPutHdr(v, 568, 2, 584, 30000); }, Keep, S0 | S1},
-        {"source plug-in data cut short", 20, 20, [](std::vector<BYTE> &v) { Total(v, 698); },
+        {"source plug-in data cut short", 20, 20, [](std::vector<BYTE> &v) { DmSetTotal(v, 698); },
          Keep, S0 | S1 | S2},
         {"source ends inside the terminal header", 20, 20,
-         [](std::vector<BYTE> &v) { Total(v, 680); }, Keep, S0 | S1 | S2},
+         [](std::vector<BYTE> &v) { DmSetTotal(v, 680); }, Keep, S0 | S1 | S2},
         {"source shorter than its first section", 20, 20,
-         [](std::vector<BYTE> &v) { Total(v, 500); }, Keep, 0},
+         [](std::vector<BYTE> &v) { DmSetTotal(v, 500); }, Keep, 0},
         {"destination data offset before the DEVMODE", 20, 20, Keep,
          [](std::vector<BYTE> &v) { DmPutHdr(v, 512, 1, -300, 40); }, S0},
         {"destination data offset past its end", 20, 20, Keep,
@@ -151,7 +145,7 @@ TEST(CopyPrivateDMData, SkipsOrStopsAtDamageAndStaysInsideBothDevmodes)
         {"destination section with a wrong signature", 20, 20, Keep,
          [](std::vector<BYTE> &v) { DmPutHdr(v, 300, 0, 316, 196, 0x5A5B); }, 0},
         {"destination shorter than its sections", 20, 20, Keep,
-         [](std::vector<BYTE> &v) { Total(v, 600); }, S0 | S1},
+         [](std::vector<BYTE> &v) { DmSetTotal(v, 600); }, S0 | S1},
     };
     for (const CopyCase &c : kCases) {
         SCOPED_TRACE(c.name);

@@ -49,6 +49,12 @@ DWORD DmGet32(const std::vector<BYTE> &image, size_t off)
            (DWORD)image[off + 3] << 24;
 }
 
+void DmSetTotal(std::vector<BYTE> &image, size_t cb)
+{
+    DmPut16(image, 70, (WORD)(cb - 220));
+    image.resize(cb);
+}
+
 void DmPutHdr(std::vector<BYTE> &image, size_t off, SHORT sId, SHORT sDataOffset,
               SHORT sDataSize, WORD wSignature)
 {

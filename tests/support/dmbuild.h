@@ -59,6 +59,9 @@ inline PrivateDevmode *DmView(std::vector<BYTE> &image)
 void DmPut16(std::vector<BYTE> &image, size_t off, WORD w);
 void DmPut32(std::vector<BYTE> &image, size_t off, DWORD dw);
 DWORD DmGet32(const std::vector<BYTE> &image, size_t off);
+// Sets dmDriverExtra for a DEVMODE of cb bytes and makes the image exactly that long, so that
+// the sanitizer sees any access beyond it.
+void DmSetTotal(std::vector<BYTE> &image, size_t cb);
 // Writes a section header {id, data offset, data size, signature} at a byte offset.
 void DmPutHdr(std::vector<BYTE> &image, size_t off, SHORT sId, SHORT sDataOffset,
               SHORT sDataSize, WORD wSignature = DMHDR_SIGNATURE);
