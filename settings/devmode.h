@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/plat_types.h"
 
-// ---- the public DEVMODEW (specification version 0x401)
+// ---- the public DEVMODEW (dmSpecVersion 0x401)
 
 #define DM_SPECVERSION 0x0401
 

@@ -14,6 +14,14 @@ DWORD ENV_DevmodeSize(void)
     return DM_CUSTDATA_OFFSET;
 }
 
+void ENV_SetCustDataPtr(PrivateDevmode *pdm)
+{
+    // No address one past the end of a DEVMODE without plug-in data.
+    pdm->pCustData = ENV_DevmodeTotal(pdm) > DM_CUSTDATA_OFFSET
+                         ? (BYTE *)pdm + DM_CUSTDATA_OFFSET
+                         : nullptr;
+}
+
 static void WriteHdr(DMInfoHdr *pHdr, SHORT sId, LONG offHdr, LONG cbData)
 {
     pHdr->sId = sId;

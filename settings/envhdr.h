@@ -8,6 +8,10 @@
 DWORD ENV_CustDataOffset(void);
 DWORD ENV_DevmodeSize(void);
 
+// Points the plug-in data address (pCustData) at the DEVMODE's own byte 688 when the DEVMODE
+// holds plug-in data (dmSize + dmDriverExtra above 688); else NULL.
+void ENV_SetCustDataPtr(PrivateDevmode *pdm);
+
 // Writes the headers of sections 0 to 3 and the terminal header (data size 0; its last four
 // bytes are left as they are). pdm must be a block of at least 688 bytes; dmSize and
 // dmDriverExtra need not be set yet.

@@ -17,6 +17,20 @@ TEST(EnvHdr, PlugInDataOffsetAndSize)
     EXPECT_EQ(ENV_DevmodeSize(), 688u);
 }
 
+TEST(EnvHdr, PlugInDataAddressOnlyWithPlugInData)
+{
+    std::vector<BYTE> v = DmBuilder().CustData(20).Image();
+    ENV_SetCustDataPtr(DmView(v));
+    EXPECT_EQ(DmView(v)->pCustData, v.data() + 688);
+    DmPut16(v, 70, 468);  // the same bytes, claiming no plug-in data
+    ENV_SetCustDataPtr(DmView(v));
+    EXPECT_EQ(DmView(v)->pCustData, nullptr);
+    std::vector<BYTE> w = DmBuilder().Image();
+    DmView(w)->pCustData = (BYTE *)(UINT_PTR)0x1234;
+    ENV_SetCustDataPtr(DmView(w));
+    EXPECT_EQ(DmView(w)->pCustData, nullptr);
+}
+
 TEST(EnvHdr, InitializeWritesTheFiveHeadersAndNothingElse)
 {
     std::vector<BYTE> v(700, 0xEE);
