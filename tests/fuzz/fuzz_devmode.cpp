@@ -11,13 +11,9 @@
 //   flag 4: the destination is a valid DEVMODE of its length whose sections hold its bytes
 //   flag 8: the source is also freed from a global block of its own
 //
-// Built with clang, outside the g++ build (from the repository root):
-//   clang++ -m32 -std=c++20 -g -O1 -I. -fno-exceptions \
-//       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-//       tests/fuzz/fuzz_devmode.cpp settings/env*.cpp platform/plat_error.cpp \
-//       platform/plat_handle.cpp platform/plat_memory.cpp platform/plat_string.cpp \
-//       platform/plat_codepage.cpp -o fuzz_devmode -ldl -lpthread
-//   ./fuzz_devmode -max_total_time=10 -max_len=8192 corpus/
+// Built with clang in tests/fuzz/clang and run for a few seconds by the CTest test
+// fuzz_devmode; by hand, after building that project into build-fuzz:
+//   build-fuzz/fuzz_devmode -max_total_time=60 -max_len=8192 build-fuzz/corpus
 #include "platform/plat_kernel.h"
 #include "platform/plat_test.h"
 #include "settings/envchk.h"
