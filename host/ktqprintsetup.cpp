@@ -77,6 +77,29 @@ std::string Absolute(const std::string &path)
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
+// The files a description includes by bare name (they are read beside it, so they are installed
+// beside it); names with a directory part are left to the reader to refuse.
+std::vector<std::string> IncludedFiles(const std::string &pdd)
+{
+    std::vector<std::string> files;
+    std::ifstream in(pdd, std::ios::binary);
+    std::string dir = pdd.find('/') == std::string::npos ? "" : pdd.substr(0, pdd.rfind('/') + 1);
+    std::string line;
+    while (std::getline(in, line) && files.size() < 32) {
+        if (line.compare(0, 9, "*Include:") != 0)
+            continue;
+        size_t a = line.find('"'), b = line.rfind('"');
+        if (a == std::string::npos || b <= a + 1)
+            continue;
+        std::string name = line.substr(a + 1, b - a - 1);
+        if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+            continue;
+        if (IsFile(dir + name))
+            files.push_back(dir + name);
+    }
+    return files;
+}
+
 BOOL SamePath(LPCWSTR a, const std::u16string &b)
 {
     return a && lstrcmpiW(a, b.c_str()) == 0;
@@ -296,7 +319,13 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
     // The plug-in of the model, when there is one: the description's name with "DLL" for its
     // last three characters.
     std::string plugin = p->pdd.size() >= 3 ? p->pdd.substr(0, p->pdd.size() - 3) + "DLL" : "";
-    const char *more[2] = {IsFile(plugin) ? plugin.c_str() : nullptr, nullptr};
+    std::vector<std::string> extra = IncludedFiles(p->pdd);
+    if (IsFile(plugin))
+        extra.push_back(plugin);
+    std::vector<const char *> more;
+    for (const std::string &f : extra)
+        more.push_back(f.c_str());
+    more.push_back(nullptr);
     std::u16string port = KTQP_PortName(p->printer), portFile = KTQP_PortFile(p->printer);
     HOST_PRINTERSETUP setup = {p->printer.c_str(),
                                KTQP_DRIVER_NAME,
@@ -304,7 +333,7 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
                                modules[1].c_str(),
                                modules[2].c_str(),
                                p->pdd.c_str(),
-                               more,
+                               more.data(),
                                port.c_str(),
                                portFile.c_str()};
     if (!HOST_InstallPrinter(&setup)) {

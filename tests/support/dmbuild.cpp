@@ -84,7 +84,9 @@ DmBuilder::DmBuilder()
 DmBuilder &DmBuilder::Model(const char *pszModel)
 {
     memset(dm_.szModelName, 0, sizeof(dm_.szModelName));
-    strncpy(dm_.szModelName, pszModel, sizeof(dm_.szModelName));
+    // A name of 64 characters or more fills the field with no terminator, as a damaged one would.
+    size_t n = strlen(pszModel);
+    memcpy(dm_.szModelName, pszModel, n < sizeof(dm_.szModelName) ? n : sizeof(dm_.szModelName));
     return *this;
 }
 
