@@ -7,10 +7,6 @@
 
 namespace {
 
-// Largest total of section data a block may claim: far above any printer description, and
-// low enough that a loader never asks for absurd allocations.
-constexpr LONGLONG CFG_MAX_DATA = 16LL * 1024 * 1024;
-
 // What a section's entries are.
 enum SectKind : BYTE {
     KIND_WTEXT,  // UTF-16 text (ANSI while its name update is pending)
@@ -181,7 +177,7 @@ BOOL CfgValidateHead(const CfgInfo *pCfg, CFGFAULT *pFault)
         const SectRule &rule = s_Rules[k];
         const LONG n = s.nCount, cb = s.nEntrySize, len = s.nLength;
         total += len > 0 ? len : 0;
-        if (n < 0 || cb < 0 || len < 0 || total > CFG_MAX_DATA ||
+        if (n < 0 || cb < 0 || len < 0 || total > CFG_MAX_SECTION_DATA ||
             (ULONGLONG)n * (ULONGLONG)cb > (ULONGLONG)(len / rule.cSets))
             return Fault(pFault, CFGFAULT_SLOT, k, -1);
         if (n > 0 && !ValidEntrySize(rule, cb))

@@ -4,6 +4,10 @@
 #include "platform/plat_types.h"
 #include "settings/cfginfo.h"
 
+// Largest total of section data a block may claim: far above any printer description, and
+// low enough that a loader never asks for absurd allocations. The compiler keeps to it too.
+#define CFG_MAX_SECTION_DATA (16L * 1024 * 1024)
+
 // What makes a block unusable.
 enum eCfgFault {
     CFGFAULT_NONE = 0,

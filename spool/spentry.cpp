@@ -1,6 +1,8 @@
 // Process entry point of the spool-side module.
 #include "spool/spentry.h"
 #include "settings/cfgglobals.h"
+#include "settings/cfgupdate.h"
+#include "settings/paperid.h"
 
 HINSTANCE ghModule;
 HMODULE hCustUIDLL;
@@ -22,6 +24,8 @@ extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID
             DeleteCriticalSection(&UmpdSection);
             return FALSE;
         }
+        // Paper numbers come from the spooler's forms, adding forms the list lacks.
+        CfgSetPaperIDUpdate(UpdatePaperIDs);
         break;
     case DLL_PROCESS_DETACH:
         CloseCfgMutexes();

@@ -1,6 +1,8 @@
 // Process entry point of the interface module.
 #include "ui/uientry.h"
 #include "settings/cfgglobals.h"
+#include "settings/cfgupdate.h"
+#include "settings/paperid.h"
 
 HINSTANCE hMod;
 CRITICAL_SECTION hSem;
@@ -20,6 +22,8 @@ BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
             DeleteCriticalSection(&hSem);
             return FALSE;
         }
+        // Paper numbers come from the spooler's forms, adding forms the list lacks.
+        CfgSetPaperIDUpdate(UpdatePaperIDs);
         break;
     case DLL_PROCESS_DETACH:
         DeleteCriticalSection(&hSem);

@@ -1,7 +1,13 @@
 // libFuzzer target: the printer description reader and its keywords on any input, read as
-// a description file of a machine root that also holds a file it may include.
+// a description file of a machine root that also holds a file it may include; what parses
+// is compiled, and the block must pass the validator before and after the name update.
 #include "platform/plat_path.h"
 #include "platform/plat_test.h"
+#include "settings/cfgblock.h"
+#include "settings/cfgsect.h"
+#include "settings/cfgupdate.h"
+#include "settings/cfgvalid.h"
+#include "settings/pddcomp.h"
 #include "settings/pddread.h"
 
 #include <stdint.h>
@@ -38,13 +44,37 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
+// Compiles a parsed description as the cache storage would; a block the validator refuses
+// is a finding.
+static void Compile(HGLOBAL hPdd)
+{
+    HGLOBAL hCfg = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
+    CfgInfo *p = hCfg ? (CfgInfo *)GlobalLock(hCfg) : nullptr;
+    if (!p)
+        abort();
+    InitializeCFGInfoHdrs(p);
+    InitializeAllCFGSections(p);
+    p->CfgPDDHandle = hPdd;
+    if (PDD_GetConfig(p)) {
+        if (!CfgValidateBlock(p, nullptr))
+            abort();
+        UpdateCfgInfo(p, nullptr);
+        if (!CfgValidateBlock(p, nullptr))
+            abort();
+    }
+    FreeSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
+    GlobalUnlock(hCfg);
+    GlobalFree(hCfg);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     LONG live = PLAT_GlobalLiveBlocks();
     HGLOBAL h = PDD_Startup(nullptr);
     if (!h)
         abort();
-    PDD_ParseBuffer(h, u"C:\\fuzz\\in.pdd", data, (DWORD)size);
+    if (PDD_ParseBuffer(h, u"C:\\fuzz\\in.pdd", data, (DWORD)size) == 0)
+        Compile(h);
     PDD_Shutdown(h);
     if (PLAT_GlobalLiveBlocks() != live)
         abort();   // a block of the model was left behind
