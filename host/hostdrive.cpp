@@ -338,6 +338,8 @@ BOOL HOST_PrintPage(HOST_DC *pDC, const HOST_DOCUMENT *pDoc, const HOST_PAGE *pP
     if (!pDC || !pDoc || !pPage)
         return FALSE;
     HOST_DRIVER *pDrv = pDC->pDrv;
+    // Not done until it ends: a page that cannot start leaves the document to be aborted.
+    pDC->fPageDone = FALSE;
     PFN start = Hook(pDrv, INDEX_DrvStartPage);
     if (!start)
         return Failed(pDrv, "the module has no DrvStartPage");
@@ -346,7 +348,6 @@ BOOL HOST_PrintPage(HOST_DC *pDC, const HOST_DOCUMENT *pDoc, const HOST_PAGE *pP
     if (!ok)
         return HookFailed(pDrv, INDEX_DrvStartPage);
     pDC->bands.clear();
-    pDC->fPageDone = FALSE;
     BOOL drawn = TRUE;
     if (!pDC->surf.fBanding) {
         drawn = DrawAll(pDC, pDoc, pPage, POINTL{0, 0});

@@ -97,8 +97,9 @@ void BuildRecords(EngPath *p)
     p->fEnumValid = TRUE;
 }
 
-// Points along a cubic Bézier, enough that no step is longer than about a pixel.
-void Flatten(const POINTFIX &a, const POINTFIX &b, const POINTFIX &c, const POINTFIX &d,
+// Points along a cubic Bézier, enough that no step is longer than about a pixel. The start is
+// a copy: it is often the last point of out, which the appending moves.
+void Flatten(const POINTFIX a, const POINTFIX &b, const POINTFIX &c, const POINTFIX &d,
              std::vector<POINTFIX> *out)
 {
     double len = fabs((double)b.x - a.x) + fabs((double)b.y - a.y) + fabs((double)c.x - b.x) +

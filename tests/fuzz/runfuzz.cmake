@@ -1,7 +1,13 @@
-# Builds the printer description fuzz target with clang in its own build directory and runs
-# it for a few seconds over a seed corpus of the fixtures and examples. Any finding (crash,
-# sanitizer report, leaked block, timeout) fails.
-#   cmake -DSRC=<repo> -DBIN=<build dir> -DSECONDS=<n> -P runfuzz.cmake
+# Builds a fuzz target with clang in its own build directory and runs it for a few seconds.
+# Any finding (crash, sanitizer report, leaked block, timeout) fails. Without TARGET it is the
+# printer description target, over a seed corpus of the fixtures and examples with its
+# dictionary; a TARGET given runs with the DICT and SEEDS given, if any.
+#   cmake -DSRC=<repo> -DBIN=<build dir> -DSECONDS=<n> [-DTARGET=<name>] -P runfuzz.cmake
+if(NOT DEFINED TARGET)
+    set(TARGET fuzz_pdd)
+    set(DICT ${SRC}/tests/fuzz/pdd.dict)
+    set(SEEDS ${SRC}/tests/fixtures ${SRC}/examples)
+endif()
 find_program(CLANGXX NAMES clang++ clang++-14 REQUIRED)
 find_program(CLANG NAMES clang clang-14 REQUIRED)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC}/tests/fuzz/clang -B ${BIN}
@@ -12,7 +18,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC}/tests/fuzz/clang -B ${BIN}
 if(rc)
     message(FATAL_ERROR "fuzz: configuring with clang failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIN} -j4 RESULT_VARIABLE rc)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIN} --target ${TARGET} -j4 RESULT_VARIABLE rc)
 if(rc)
     message(FATAL_ERROR "fuzz: building the target failed")
 endif()
@@ -20,13 +26,17 @@ endif()
 file(REMOVE_RECURSE ${BIN}/corpus)
 file(MAKE_DIRECTORY ${BIN}/corpus)
 set(seeds)
-foreach(d ${SRC}/tests/fixtures ${SRC}/examples)
+foreach(d ${SEEDS})
     if(IS_DIRECTORY ${d})
         list(APPEND seeds ${d})
     endif()
 endforeach()
-execute_process(COMMAND ${BIN}/fuzz_pdd -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
-                        -max_len=8192 -dict=${SRC}/tests/fuzz/pdd.dict -artifact_prefix=${BIN}/
+set(dict)
+if(DICT)
+    set(dict -dict=${DICT})
+endif()
+execute_process(COMMAND ${BIN}/${TARGET} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+                        -max_len=8192 ${dict} -artifact_prefix=${BIN}/
                         ${BIN}/corpus ${seeds}
                 WORKING_DIRECTORY ${BIN} RESULT_VARIABLE rc)
 if(rc)

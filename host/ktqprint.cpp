@@ -1,0 +1,207 @@
+// ktqprint: installs a printer of the driver into an emulated machine and prints a sample
+// document on it, as the spooler and the graphics engine would. Exit status 0 when it did
+// what it was asked, 1 when that failed, 2 for a command line it does not understand.
+#include "host/ktqprintjob.h"
+#include "host/ktqprintsetup.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr unsigned long kMaxPages = 1000;
+
+const char kUsage[] =
+    "usage: ktqprint install [--machine DIR] [--name PRINTER] [--modules DIR] [--driver FILE]\n"
+    "                        PDDFILE OUTFILE\n"
+    "       ktqprint print [--machine DIR] [--name PRINTER] [--pages N] [--trace]\n"
+    "       ktqprint --help\n"
+    "\n"
+    "install  makes (or reuses) a machine and installs a printer in it: the driver's three\n"
+    "         modules, the printer description PDDFILE, and a port whose output ktqprint\n"
+    "         copies to OUTFILE after each job. It then runs the printer's initialisation.\n"
+    "print    prints the sample document (vector shapes, bitmaps, text) on the printer through\n"
+    "         its graphics module, and writes what reaches the spooler to OUTFILE.\n"
+    "\n"
+    "  --machine DIR   the machine's folder (default: $KTQ_MACHINE, else ./machine)\n"
+    "  --name PRINTER  the printer's name (default: \"" KTQP_DEFAULT_PRINTER "\")\n"
+    "  --modules DIR   where the modules are (default: ../modules beside this program)\n"
+    "  --driver FILE   install FILE as the graphics module in place of the driver's\n"
+    "  --pages N       print N pages, the three sample pages in turn (default: 3)\n"
+    "  --trace         tell each call into the graphics module, in order\n";
+
+struct Args {
+    std::string command;
+    std::string machine, name, modules, driver, pages;
+    BOOL fTrace = FALSE;
+    std::vector<std::string> files;
+};
+
+int Usage(const std::string &what)
+{
+    fprintf(stderr, "ktqprint: %s\nTry 'ktqprint --help'.\n", what.c_str());
+    return kExitUsage;
+}
+
+// The options each command takes, with whether each takes a value.
+struct Option {
+    const char *name;
+    std::string Args::*value; // NULL for a switch
+};
+
+const Option kInstallOptions[] = {{"--machine", &Args::machine},
+                                  {"--name", &Args::name},
+                                  {"--modules", &Args::modules},
+                                  {"--driver", &Args::driver}};
+const Option kPrintOptions[] = {
+    {"--machine", &Args::machine}, {"--name", &Args::name}, {"--pages", &Args::pages}, {"--trace", nullptr}};
+
+// Parses the words after the command; 0, or the exit status of a usage error.
+int ParseOptions(int argc, char **argv, const Option *opts, size_t cOpts, Args *a)
+{
+    BOOL endOfOptions = FALSE;
+    for (int i = 2; i < argc; i++) {
+        std::string w = argv[i];
+        if (endOfOptions || w.empty() || w[0] != '-' || w == "-") {
+            a->files.push_back(w);
+            continue;
+        }
+        if (w == "--") {
+            endOfOptions = TRUE;
+            continue;
+        }
+        std::string name = w.substr(0, w.find('=')), value;
+        const Option *o = nullptr;
+        for (size_t k = 0; k < cOpts; k++)
+            if (name == opts[k].name)
+                o = &opts[k];
+        if (!o)
+            return Usage("unknown option " + name + " for '" + a->command + "'");
+        if (!o->value) {
+            if (name != w)
+                return Usage(name + " takes no value");
+            a->fTrace = TRUE;
+            continue;
+        }
+        if (name != w)
+            value = w.substr(name.size() + 1);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            return Usage(name + " needs a value");
+        if (value.empty())
+            return Usage(name + " needs a value");
+        a->*(o->value) = value;
+    }
+    return 0;
+}
+
+// The folder of this program.
+std::string ProgramDir()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    buf[n] = 0;
+    char *slash = strrchr(buf, '/');
+    if (slash)
+        *slash = 0;
+    return buf;
+}
+
+std::string MachineDir(const Args &a)
+{
+    if (!a.machine.empty())
+        return a.machine;
+    const char *env = getenv("KTQ_MACHINE");
+    return env && *env ? env : "machine";
+}
+
+// The printer's name: as given, a name the spooler takes.
+int PrinterName(const Args &a, std::u16string *pName)
+{
+    std::string name = a.name.empty() ? KTQP_DEFAULT_PRINTER : a.name;
+    if (!KTQP_Utf16(name, pName) || pName->empty() || pName->size() >= MAX_PATH ||
+        pName->find_first_of(u"\\,") != std::u16string::npos)
+        return Usage("not a printer name: \"" + name + "\" (a printer name is text of up to " +
+                     std::to_string(MAX_PATH - 1) + " characters without \\ or ,)");
+    return 0;
+}
+
+int Install(int argc, char **argv, Args *a)
+{
+    if (int r =
+            ParseOptions(argc, argv, kInstallOptions, sizeof kInstallOptions / sizeof kInstallOptions[0], a))
+        return r;
+    if (a->files.size() != 2)
+        return Usage("'install' takes a printer description and an output file");
+    KTQP_INSTALL in;
+    if (int r = PrinterName(*a, &in.printer))
+        return r;
+    in.machine = MachineDir(*a);
+    in.modulesDir = a->modules.empty() ? ProgramDir() + "/../modules" : a->modules;
+    in.driver = a->driver;
+    in.pdd = a->files[0];
+    in.output = a->files[1];
+    std::string msg;
+    BOOL ok = KTQP_Install(&in, &msg);
+    fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "ktqprint: ", msg.c_str());
+    return ok ? 0 : kExitFailed;
+}
+
+int Print(int argc, char **argv, Args *a)
+{
+    if (int r = ParseOptions(argc, argv, kPrintOptions, sizeof kPrintOptions / sizeof kPrintOptions[0], a))
+        return r;
+    if (!a->files.empty())
+        return Usage("'print' takes no file: the output goes where 'install' was told");
+    KTQP_PRINT pr;
+    if (int r = PrinterName(*a, &pr.printer))
+        return r;
+    pr.machine = MachineDir(*a);
+    pr.cPages = 3;
+    if (!a->pages.empty()) {
+        char *end = nullptr;
+        errno = 0;
+        unsigned long n = strtoul(a->pages.c_str(), &end, 10);
+        if (a->pages[0] < '0' || a->pages[0] > '9' || *end || errno || n < 1 || n > kMaxPages)
+            return Usage("--pages takes a number from 1 to " + std::to_string(kMaxPages));
+        pr.cPages = (ULONG)n;
+    }
+    pr.pTrace = a->fTrace ? stdout : nullptr;
+    std::string msg;
+    BOOL ok = KTQP_Print(&pr, &msg);
+    fflush(stdout);
+    fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "ktqprint: ", msg.c_str());
+    return ok ? 0 : kExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; i++)
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+    if (argc < 2)
+        return Usage("no command: 'install' or 'print'");
+    Args a;
+    a.command = argv[1];
+    if (a.command == "install")
+        return Install(argc, argv, &a);
+    if (a.command == "print")
+        return Print(argc, argv, &a);
+    return Usage("unknown command '" + a.command + "'");
+}

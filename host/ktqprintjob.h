@@ -1,0 +1,19 @@
+// ktqprint's printing: the sample document through the printer's graphics module, as the
+// graphics engine drives it, and what reaches the spooler copied to the printer's output file.
+#pragma once
+#include "platform/plat_types.h"
+
+#include <stdio.h>
+
+#include <string>
+
+struct KTQP_PRINT {
+    std::string machine;    // host folder of the machine root
+    std::u16string printer; // the printer's name
+    ULONG cPages;           // pages of the sample document
+    FILE *pTrace;           // where each hook call is told, or NULL
+};
+
+// Prints the sample document on the printer. A message for the person either way: what was
+// printed, or what stopped it (the module's own failure: the hook and the last error).
+BOOL KTQP_Print(const KTQP_PRINT *pPrint, std::string *pMessage);
