@@ -1,6 +1,5 @@
 // GDIINFO and DEVINFO of a PDEV.
 #include "graphics/gdcaps.h"
-#include "graphics/gddmget.h"
 #include "graphics/gdseam.h"
 #include "platform/platform.h"
 
@@ -52,11 +51,11 @@ static const COLORINFO kColorInfo = {
 
 void vFillDevCaps(PDEV *pdev, ULONG cj, ULONG *pdevcaps)
 {
-    const DEVMODEW *pdm = pdev->pdm;
+    const PrivateDevmode *pdm = pdev->pdm;
     const PaperFormat &pf = pdev->PaperFmt;
-    LONG xdpi = GdDmXdpi(pdm);
-    LONG ydpi = GdDmYdpi(pdm);
-    BOOL fColor = (GdDmField<WORD>(pdm, GDDM_EMULATION) & GDDM_EMU_COLOR) != 0;
+    LONG xdpi = pdm->dmPublic.dmPrintQuality;
+    LONG ydpi = pdm->dmPublic.dmYResolution;
+    BOOL fColor = (pdm->wEmulation & DMEMU_COLOR) != 0;
 
     GDIINFO gi;
     memset(&gi, 0, sizeof gi);
@@ -71,7 +70,7 @@ void vFillDevCaps(PDEV *pdev, ULONG cj, ULONG *pdevcaps)
     gi.ulNumColors = 8;
     gi.ulLogPixelsX = (ULONG)xdpi;
     gi.ulLogPixelsY = (ULONG)ydpi;
-    gi.flTextCaps = (GdDmField<BYTE>(pdm, GDDM_OUTPUTFLAGS) & GDDM_OUT_TEXT_AS_GRAPHICS) ? 0 : GD_TEXTCAPS;
+    gi.flTextCaps = (pdm->bOutputFlags & DMOUT_TEXT_AS_GRAPHICS) ? 0 : GD_TEXTCAPS;
     gi.ulAspectX = (ULONG)xdpi;
     gi.ulAspectY = (ULONG)ydpi;
     gi.ulAspectXY = (ULONG)xdpi * 1414u / 1000u;
@@ -85,7 +84,7 @@ void vFillDevCaps(PDEV *pdev, ULONG cj, ULONG *pdevcaps)
     gi.ciDevice = kColorInfo;
     gi.ulPrimaryOrder = PRIMARY_ORDER_ABC;
     gi.ulHTPatternSize = fColor ? (ULONG)GdPickDefaultHTPatSize(xdpi, ydpi, FALSE)
-                                : (ULONG)GdDmField<LONG>(pdm, GDDM_HTPATTERNSIZE);
+                                : (ULONG)pdm->lHTPatternSize;
     gi.ulHTOutputFormat = HT_FORMAT_24BPP;
     gi.ulPanningHorzRes = gi.ulHorzRes;
     gi.ulPanningVertRes = gi.ulVertRes;
@@ -107,9 +106,8 @@ static void DefaultFont(LOGFONTW *plf, LONG ydpi, LONG cPoints, LPCWSTR pszFace,
 
 BOOL FillDevInfo(PDEV *pdev, ULONG cj, DEVINFO *pdi)
 {
-    const DEVMODEW *pdm = pdev->pdm;
-    LONG ydpi = GdDmYdpi(pdm);
-    LONG cPoints = GdDmField<BYTE>(pdm, GDDM_DEFFONTSIZE);
+    LONG ydpi = pdev->pdm->dmPublic.dmYResolution;
+    LONG cPoints = pdev->pdm->bDefFontSize;
 
     DEVINFO di;
     memset(&di, 0, sizeof di);

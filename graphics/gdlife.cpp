@@ -1,7 +1,6 @@
 // The device lifecycle hooks: enabling, completing, resetting and disabling a PDEV, and its
 // device surface.
 #include "graphics/gdcaps.h"
-#include "graphics/gddmget.h"
 #include "graphics/gdhooks.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdumpd.h"
@@ -73,20 +72,20 @@ HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev)
         return nullptr;
     }
     SIZEL sizl;
-    sizl.cx = GdToPixels(pdev->PaperFmt.lPrintableWidth, GdDmXdpi(pdev->pdm));
-    sizl.cy = GdToPixels(pdev->PaperFmt.lPrintableLength, GdDmYdpi(pdev->pdm));
+    sizl.cx = GdToPixels(pdev->PaperFmt.lPrintableWidth, pdev->pdm->dmPublic.dmPrintQuality);
+    sizl.cy = GdToPixels(pdev->PaperFmt.lPrintableLength, pdev->pdm->dmPublic.dmYResolution);
     HSURF hsurf = EngCreateDeviceSurface((DHSURF)pdev, sizl, BMF_24BPP);
     if (!hsurf) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (GdDmField<DWORD>(pdev->pdm, GDDM_FLAGS) & GDDM_FLAG_POSTER)
+    if (pdev->pdm->dwFlags & DMF_POSTER)
         EngMarkBandingSurface(hsurf);
-    BYTE bOut = GdDmField<BYTE>(pdev->pdm, GDDM_OUTPUTFLAGS);
+    BYTE bOut = pdev->pdm->bOutputFlags;
     FLONG flHooks = GD_HOOKS_ALWAYS;
-    if (!(bOut & GDDM_OUT_TEXT_AS_GRAPHICS))
+    if (!(bOut & DMOUT_TEXT_AS_GRAPHICS))
         flHooks |= GD_HOOKS_TEXT;
-    if (!(bOut & GDDM_OUT_PATHS_AS_GRAPHICS))
+    if (!(bOut & DMOUT_PATHS_AS_GRAPHICS))
         flHooks |= GD_HOOKS_PATHS;
     if (!EngAssociateSurface(hsurf, pdev->hdev, flHooks)) {
         EngDeleteSurface(hsurf);

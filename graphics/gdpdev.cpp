@@ -1,7 +1,6 @@
 // The PDEV: its check, its job and device resets, and the PCL XL writer's view of it (the
 // writer's device context in this module is the PDEV, with its command block and byte sink).
 #include "graphics/gdpdev.h"
-#include "graphics/gddmget.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlpage.h"
@@ -51,7 +50,7 @@ void ClearJobState(PDEV *pdev, BOOL bReinitLayout)
     pdev->bLineJoin = 0;
     pdev->bMiterLimit = 5;
     if (bReinitLayout && pdev->pdm)
-        GdInitLayout(pdev, GdDmField<BYTE>(pdev->pdm, GDDM_NUP) & GDDM_NUP_PAGES);
+        GdInitLayout(pdev, pdev->pdm->bNup & DMNUP_PAGES);
 }
 
 // Unlocks and frees a movable block by its locked pointer; nothing for NULL.

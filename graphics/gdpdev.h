@@ -5,6 +5,7 @@
 #include "pclxl/xlctx.h"
 #include "pclxl/xlgscache.h"
 #include "platform/plat_ddiobj.h"
+#include "settings/devmode.h"
 
 #define PDEV_SIGNATURE 0x50434C58u  // the bytes "XLCP" in memory
 #define PDEV_SIZE 4876
@@ -47,7 +48,7 @@ static_assert(sizeof(PDEVLayoutArea) == PDEV_LAYOUT_SIZE);
 
 typedef struct _PDEV {
     DWORD dwSignature;          // PDEV_SIGNATURE
-    DEVMODEW *pdm;              // the PDEV's own movable copy of the job's settings
+    PrivateDevmode *pdm;        // the PDEV's own movable copy of the job's settings
     HINSTANCE hModule;          // this module
     HANDLE hPrinter;            // the printer; the byte sink writes to it
     BYTE reserved16[4];

@@ -1,8 +1,8 @@
 // The byte sink: the output buffer, its two roads, and the control records.
 #include "graphics/gdsink.h"
-#include "graphics/gddmget.h"
 #include "graphics/gdumpd.h"
 #include "platform/platform.h"
+#include "settings/envhdr.h"
 
 #include <string.h>
 
@@ -105,7 +105,7 @@ BOOL DevWrite(PDEV *pdev, LPCVOID pv, LONG n)
     case DEVWRITE_DEVMODE:
         if (!pdev->pdm)
             return FALSE;
-        return WriteData(pdev, SPLREC_DEVMODE, pdev->hPrinter, pdev->pdm, GdDmTotalSize(pdev->pdm));
+        return WriteData(pdev, SPLREC_DEVMODE, pdev->hPrinter, pdev->pdm, ENV_DevmodeTotal(pdev->pdm));
     case DEVWRITE_DOCNAME:
         if (!pdev->pwszDocName)
             return FALSE;

@@ -1,7 +1,6 @@
 // What the graphics module's tests build: job settings, a PDEV as the module lays it out, and a
 // machine with a printer and the recording spool-side module bound under the derived name.
 #pragma once
-#include "graphics/gddmget.h"
 #include "graphics/gdentry.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdumpd.h"
@@ -9,6 +8,8 @@
 #include "platform/plat_spooltest.h"
 #include "platform/plat_test.h"
 #include "tests/host/hostfixture.h"
+#include "settings/envmem.h"
+#include "tests/support/dmbuild.h"
 #include "tests/support/leakcheck.h"
 
 #include <gtest/gtest.h>
@@ -21,37 +22,23 @@
 #include <string>
 #include <vector>
 
-#define GD_SETTINGS_SIZE 688  // a driver DEVMODE without plug-in data: dmSize 220, extra 468
-
-// A driver DEVMODE image with the fields the module reads; every other byte zero.
-struct GdSettings {
-    std::vector<BYTE> bytes = std::vector<BYTE>(GD_SETTINGS_SIZE, 0);
-
-    GdSettings()
-    {
-        Set<WORD>(GDDM_DMSIZE, 220);
-        Set<WORD>(GDDM_DMDRIVEREXTRA, GD_SETTINGS_SIZE - 220);
-        Dpi(600, 600);
-        Set<BYTE>(GDDM_DEFFONTSIZE, 10);
-    }
-    template <typename T> GdSettings &Set(size_t off, T v)
-    {
-        memcpy(&bytes[off], &v, sizeof v);
-        return *this;
-    }
-    GdSettings &Dpi(SHORT x, SHORT y)
-    {
-        Set<SHORT>(GDDM_DMPRINTQUALITY, x);
-        return Set<SHORT>(GDDM_DMYRESOLUTION, y);
-    }
-};
+// Job settings for a PDEV: a valid driver DEVMODE at a resolution, with a 10-point default
+// font; tests set further fields through Dm().
+inline DmBuilder GdSettings(SHORT xdpi = 600, SHORT ydpi = 600)
+{
+    DmBuilder b;
+    b.Dm().dmPublic.dmPrintQuality = xdpi;
+    b.Dm().dmPublic.dmYResolution = ydpi;
+    b.Dm().bDefFontSize = 10;
+    return b;
+}
 
 // A PDEV block as DrvEnablePDEV leaves it for the byte sink and the capability code: both
 // signatures, a movable copy of the settings, a command block, the job reset done. Freed whole
 // (with the palette and surface the module made) at the end of the test.
 class TestPdev {
 public:
-    explicit TestPdev(const GdSettings &s = GdSettings())
+    explicit TestPdev(const DmBuilder &s = GdSettings())
     {
         pdev_ = (PDEV *)Alloc(sizeof(PDEV), &hPdev_);
         EXPECT_NE(pdev_, nullptr);
@@ -59,8 +46,8 @@ public:
             return;
         pdev_->dwSignature = PDEV_SIGNATURE;
         pdev_->dwSignature2 = PDEV_SIGNATURE;
-        pdev_->pdm = (DEVMODEW *)Alloc((DWORD)s.bytes.size(), &hDm_);
-        memcpy(pdev_->pdm, s.bytes.data(), s.bytes.size());
+        pdev_->pdm = s.Build();
+        EXPECT_NE(pdev_->pdm, nullptr);
         pdev_->pCmdBuf = (BYTE *)Alloc(XL_CMDBLOCK_SIZE, &hCmd_);
         ClearJobState(pdev_, FALSE);
     }
@@ -73,7 +60,7 @@ public:
         if (pdev_->hsurf)
             EngDeleteSurface(pdev_->hsurf);
         Free(hCmd_);
-        Free(hDm_);
+        ENV_FreeDevmode(pdev_->pdm);
         Free(hPdev_);
     }
     TestPdev(const TestPdev &) = delete;
@@ -108,7 +95,7 @@ private:
         }
     }
     PDEV *pdev_ = nullptr;
-    HGLOBAL hPdev_ = nullptr, hDm_ = nullptr, hCmd_ = nullptr;
+    HGLOBAL hPdev_ = nullptr, hCmd_ = nullptr;
     SURFOBJ so_ = {};
 };
 

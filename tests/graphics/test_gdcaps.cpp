@@ -30,10 +30,10 @@ const CapsCase kCaps[] = {
     {"600 dpi letter, monochrome", 600, 600, {6120, 7920, 5760, 7560, 180, 180, 0, 0}, FALSE, 0, 9, FALSE,
      203, 267, 4800, 6300, {150, 150}, {5100, 6600}, 8, 9, 848, 0x19F7, 0x051F, 24},
     {"1200 by 600 dpi A4, colour, text as graphics", 1200, 600, {5953, 8419, 5713, 8179, 120, 120, 0, 0},
-     TRUE, GDDM_OUT_TEXT_AS_GRAPHICS, 9, FALSE,
+     TRUE, DMOUT_TEXT_AS_GRAPHICS, 9, FALSE,
      202, 289, 9521, 6815, {200, 100}, {9921, 7015}, 24, 7, 1696, 0, 0x051F, 48},
     {"300 dpi legal landscape, full bleed, paths as graphics, Vista", 300, 300,
-     {10080, 6120, 10080, 6120, 0, 0, 0, 0}, FALSE, GDDM_OUT_PATHS_AS_GRAPHICS, 5, TRUE,
+     {10080, 6120, 10080, 6120, 0, 0, 0, 0}, FALSE, DMOUT_PATHS_AS_GRAPHICS, 5, TRUE,
      356, 216, 4200, 2550, {0, 0}, {4200, 2550}, 8, 5, 424, 0x19F7, 0x061F, 12},
     {"2400 dpi colour: the largest pattern", 2400, 2400, {6120, 7920, 5760, 7560, 180, 180, 0, 0}, TRUE, 0, 0,
      FALSE, 203, 267, 19200, 25200, {600, 600}, {20400, 26400}, 24, 15, 3393, 0x19F7, 0x051F, 96},
@@ -49,13 +49,12 @@ protected:
     }
 };
 
-GdSettings SettingsOf(const CapsCase &c)
+DmBuilder SettingsOf(const CapsCase &c)
 {
-    GdSettings s;
-    s.Dpi(c.xdpi, c.ydpi);
-    s.Set<WORD>(GDDM_EMULATION, c.colour ? (WORD)(GDDM_EMU_COLOR | 4) : (WORD)4);
-    s.Set<BYTE>(GDDM_OUTPUTFLAGS, c.outputFlags);
-    s.Set<LONG>(GDDM_HTPATTERNSIZE, c.htPattern);
+    DmBuilder s = GdSettings(c.xdpi, c.ydpi);
+    s.Dm().wEmulation = c.colour ? (WORD)(DMEMU_COLOR | DMEMU_PCLXL) : (WORD)DMEMU_PCLXL;
+    s.Dm().bOutputFlags = c.outputFlags;
+    s.Dm().lHTPatternSize = c.htPattern;
     return s;
 }
 
@@ -134,8 +133,8 @@ TEST_F(CapsTest, DevInfoFromResolutionFontSizeAndResidentFonts)
 {
     for (const FontCase &c : kFonts) {
         SCOPED_TRACE(c.name);
-        GdSettings s;
-        s.Dpi(600, c.ydpi).Set<BYTE>(GDDM_DEFFONTSIZE, c.points);
+        DmBuilder s = GdSettings(600, c.ydpi);
+        s.Dm().bDefFontSize = c.points;
         TestPdev pdev(s);
         pdev->cResidentFonts = c.cResident;
         DEVINFO di;
@@ -230,11 +229,11 @@ struct SurfaceCase {
 
 const SurfaceCase kSurfaces[] = {
     {"everything hooked", 0, 0, 0x24EB, FALSE},
-    {"text as graphics", GDDM_OUT_TEXT_AS_GRAPHICS, 0, 0x24E3, FALSE},
-    {"paths as graphics", GDDM_OUT_PATHS_AS_GRAPHICS, 0, 0x240B, FALSE},
-    {"both as graphics", GDDM_OUT_TEXT_AS_GRAPHICS | GDDM_OUT_PATHS_AS_GRAPHICS, 0, 0x2403, FALSE},
-    {"poster printing bands", 0, GDDM_FLAG_POSTER, 0x24EB, TRUE},
-    {"other options do not band", 0, ~GDDM_FLAG_POSTER, 0x24EB, FALSE},
+    {"text as graphics", DMOUT_TEXT_AS_GRAPHICS, 0, 0x24E3, FALSE},
+    {"paths as graphics", DMOUT_PATHS_AS_GRAPHICS, 0, 0x240B, FALSE},
+    {"both as graphics", DMOUT_TEXT_AS_GRAPHICS | DMOUT_PATHS_AS_GRAPHICS, 0, 0x2403, FALSE},
+    {"poster printing bands", 0, DMF_POSTER, 0x24EB, TRUE},
+    {"other options do not band", 0, ~DMF_POSTER, 0x24EB, FALSE},
 };
 
 TEST_F(CapsTest, TheSurfaceIsThePrintableAreaWithTheHooksTheSettingsLeave)
@@ -244,8 +243,9 @@ TEST_F(CapsTest, TheSurfaceIsThePrintableAreaWithTheHooksTheSettingsLeave)
     ASSERT_NE(hdev, nullptr);
     for (const SurfaceCase &c : kSurfaces) {
         SCOPED_TRACE(c.name);
-        GdSettings s;
-        s.Dpi(600, 300).Set<BYTE>(GDDM_OUTPUTFLAGS, c.outputFlags).Set<DWORD>(GDDM_FLAGS, c.options);
+        DmBuilder s = GdSettings(600, 300);
+        s.Dm().bOutputFlags = c.outputFlags;
+        s.Dm().dwFlags = c.options;
         TestPdev pdev(s);
         pdev->PaperFmt = kCaps[0].paper;
         pdev->hdev = hdev;

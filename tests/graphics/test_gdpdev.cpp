@@ -59,7 +59,7 @@ TEST_F(PdevTest, JobResetWritesItsValuesAtTheirOffsets)
 {
     TestPdev pdev;
     PDEV *p = pdev.get();
-    DEVMODEW *pdm = p->pdm;
+    PrivateDevmode *pdm = p->pdm;
     BYTE *cmd = p->pCmdBuf;
     memset(p, 0x5C, sizeof(PDEV));
     p->pdm = pdm;

@@ -233,7 +233,7 @@ TEST_F(SinkTest, RecordFraming)
     pdev_->pwszDocName = (LPWSTR)GlobalLock(hName);
     memcpy(pdev_->pwszDocName, kDoc, sizeof kDoc);
     std::vector<BYTE> name((const BYTE *)kDoc, (const BYTE *)kDoc + sizeof kDoc - 2);
-    std::vector<BYTE> settings((const BYTE *)pdev_->pdm, (const BYTE *)pdev_->pdm + GD_SETTINGS_SIZE);
+    std::vector<BYTE> settings((const BYTE *)pdev_->pdm, (const BYTE *)pdev_->pdm + DM_CUSTDATA_OFFSET);
     std::vector<BYTE> image(pdev_.Bytes(), pdev_.Bytes() + sizeof(PDEV));
     const FramingCase cases[] = {
         {"PDEV", DEVWRITE_DEVINFO, nullptr, SPLREC_DEVINFO, image},
