@@ -1,0 +1,33 @@
+// What the module's entry and device code calls of code that is not built yet. Each function
+// here stands in for one of another subsystem (or of this one, still to come) and is replaced
+// by a call of that code when it exists; its comment says what it does until then.
+#pragma once
+#include "platform/plat_types.h"
+
+struct _PDEV;
+
+// SEAM: the fonts' shared glyph set (ComputePCLGlyphSet), built at driver enable. Until the
+// fonts exist there is no glyph set to build, and enabling succeeds: TRUE.
+BOOL GdBuildGlyphSet(void);
+// SEAM: frees the glyph set (FreePCLGlyphSet); nothing until it exists.
+void GdFreeGlyphSet(void);
+
+// SEAM: discards the process's cached configuration and clears ghCfg (DiscardDeviceInfo(NULL,
+// 1) of the configuration cache). The module loads no configuration yet, so ghCfg is always
+// NULL here; until the cache exists this only clears the handle.
+void GdDiscardConfiguration(void);
+
+// SEAM: the driver version word (DriverVersion of the interface module's defaults): 0x061F on
+// Vista, else 0x051F. Stands in until that code is linked into this module.
+WORD GdDriverVersion(void);
+// SEAM: the default halftone pattern size for a resolution (PickDefaultHTPatSize of the
+// interface module's configuration readers), from the smaller of the two resolutions; 2 less
+// when bReduce. Stands in until that code is linked into this module.
+LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
+
+// SEAM: sets the layout state up again for a pages-per-sheet value (InitLayout of the layout
+// engine); nothing until the layout engine exists.
+void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
+// SEAM: frees the scan and compression buffers of image output; nothing until image output
+// exists (nothing allocates them before).
+void GdFreeScanBuffers(struct _PDEV *pdev);
