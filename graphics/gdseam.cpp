@@ -45,3 +45,102 @@ void GdInitLayout(struct _PDEV *, LONG)
 void GdFreeScanBuffers(struct _PDEV *)
 {
 }
+
+// ---- SEAM: the back ends of the output-function table and the font queries (gdoutfn.h)
+
+#include "graphics/gdoutfn.h"
+
+static BOOL NotBuilt(void)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+BOOL PDLCopyBits(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,
+               BRUSHOBJ *, POINTL *, ROP4, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLStretchBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *, POINTL *,
+                   RECTL *, RECTL *, POINTL *, ULONG, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX,
+                   struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *,
+                          BRUSHOBJ *, POINTL *, MIX, FLONG, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLRealizeBrush(BRUSHOBJ *, SURFOBJ *, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDLTextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *,
+                POINTL *, MIX, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+BOOL PDL_PatCopy(struct _PDEV *, CLIPOBJ *, RECTL *, BRUSHOBJ *, POINTL *, ROP4)
+{
+    return NotBuilt();
+}
+
+BOOL PDLStretchBltROP(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
+                      POINTL *, RECTL *, RECTL *, POINTL *, ULONG, BRUSHOBJ *, DWORD, struct _PDEV *)
+{
+    return NotBuilt();
+}
+
+PIFIMETRICS PDLQueryFont(struct _PDEV *, ULONG_PTR, ULONG, ULONG_PTR *pid)
+{
+    if (pid)
+        *pid = 0;
+    NotBuilt();
+    return nullptr;
+}
+
+PVOID PDLQueryFontTree(struct _PDEV *, ULONG_PTR, ULONG, ULONG, ULONG_PTR *pid)
+{
+    if (pid)
+        *pid = 0;
+    NotBuilt();
+    return nullptr;
+}
+
+LONG PDLQueryFontData(struct _PDEV *, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG)
+{
+    NotBuilt();
+    return (LONG)DDI_ERROR;
+}
+
+BOOL PDLQueryAdvanceWidths(struct _PDEV *, FONTOBJ *, ULONG, HGLYPH *, PVOID, ULONG)
+{
+    return NotBuilt();
+}
+
+ULONG PDLFontManagement(SURFOBJ *, FONTOBJ *, ULONG, ULONG, PVOID, ULONG, PVOID, struct _PDEV *)
+{
+    NotBuilt();
+    return 0;
+}

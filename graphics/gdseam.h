@@ -31,3 +31,8 @@ void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
 // SEAM: frees the scan and compression buffers of image output; nothing until image output
 // exists (nothing allocates them before).
 void GdFreeScanBuffers(struct _PDEV *pdev);
+
+// SEAM: the PCL XL back ends of the output-function table (gdoutfn.h: image output, brush
+// realisation, paths and rectangle fills, text) and the font queries, defined in gdseam.cpp
+// under their own names until that code exists. Each refuses with ERROR_NOT_SUPPORTED and
+// draws nothing; the font queries answer as for no device font.

@@ -1,4 +1,4 @@
-// SEAM: the hooks of job control, drawing and fonts, which join when that code exists. Until
+// SEAM: the hooks of job control, which join when that code exists. Until
 // then each checks its PDEV as it will (ERROR_INVALID_PARAMETER when the check fails) and
 // refuses a valid one with ERROR_NOT_SUPPORTED, returning the value the engine reads as a
 // failure, so the table is complete and no hook succeeds without doing its work.
@@ -51,92 +51,4 @@ ULONG WINAPI DrvEscape(SURFOBJ *pso, ULONG, ULONG, PVOID, ULONG, PVOID)
 {
     NotYet(PdevOfSurface(pso));
     return 0;
-}
-
-BOOL WINAPI DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *,
-                      POINTL *, BRUSHOBJ *, POINTL *, ROP4)
-{
-    return NotYet(PdevOfSurface(psoTrg));
-}
-
-BOOL WINAPI DrvStretchBltROP(SURFOBJ *psoDest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *,
-                             COLORADJUSTMENT *, POINTL *, RECTL *, RECTL *, POINTL *, ULONG, BRUSHOBJ *,
-                             DWORD)
-{
-    return NotYet(PdevOfSurface(psoDest));
-}
-
-BOOL WINAPI DrvStretchBlt(SURFOBJ *psoDest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
-                          POINTL *, RECTL *, RECTL *, POINTL *, ULONG)
-{
-    return NotYet(PdevOfSurface(psoDest));
-}
-
-BOOL WINAPI DrvCopyBits(SURFOBJ *psoDest, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *)
-{
-    return NotYet(PdevOfSurface(psoDest));
-}
-
-BOOL WINAPI DrvTextOut(SURFOBJ *pso, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *,
-                       BRUSHOBJ *, POINTL *, MIX)
-{
-    return NotYet(PdevOfSurface(pso));
-}
-
-// Glyphs are always asked for as bitmaps; this hook checks nothing.
-ULONG WINAPI DrvGetGlyphMode(DHPDEV, FONTOBJ *)
-{
-    return FO_GLYPHBITS;
-}
-
-PIFIMETRICS WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR *)
-{
-    NotYet((PDEV *)dhpdev);
-    return nullptr;
-}
-
-PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR *)
-{
-    NotYet((PDEV *)dhpdev);
-    return nullptr;
-}
-
-LONG WINAPI DrvQueryFontData(DHPDEV dhpdev, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG)
-{
-    NotYet((PDEV *)dhpdev);
-    return (LONG)DDI_ERROR;
-}
-
-ULONG WINAPI DrvFontManagement(SURFOBJ *pso, FONTOBJ *, ULONG, ULONG, PVOID, ULONG, PVOID)
-{
-    NotYet(PdevOfSurface(pso));
-    return 0;
-}
-
-BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ *, ULONG, HGLYPH *, PVOID, ULONG)
-{
-    return NotYet((PDEV *)dhpdev);
-}
-
-BOOL WINAPI DrvStrokePath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *,
-                          LINEATTRS *, MIX)
-{
-    return NotYet(PdevOfSurface(pso));
-}
-
-BOOL WINAPI DrvFillPath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG)
-{
-    return NotYet(PdevOfSurface(pso));
-}
-
-BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *,
-                                 LINEATTRS *, BRUSHOBJ *, POINTL *, MIX, FLONG)
-{
-    return NotYet(PdevOfSurface(pso));
-}
-
-// The PDEV of a brush is the target surface's.
-BOOL WINAPI DrvRealizeBrush(BRUSHOBJ *, SURFOBJ *psoTarget, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG)
-{
-    return NotYet(PdevOfSurface(psoTarget));
 }

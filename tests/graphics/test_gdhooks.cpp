@@ -198,6 +198,9 @@ TEST_F(HookCheckTest, EveryCheckingHookRefusesABadPdev)
         }
     }
     for (const HookCase &h : ValidatingHooks()) {
+        // Font management without a surface needs no PDEV (HookDispatch.FontQueries).
+        if (strcmp(h.hook, "DrvFontManagement") == 0)
+            continue;
         SCOPED_TRACE(std::string(h.hook) + ", no PDEV");
         SetLastError(0);
         EXPECT_EQ(h.call(nullptr, nullptr), h.refused);
@@ -221,7 +224,11 @@ TEST_F(HookCheckTest, ResetChecksBothPdevs)
 // do; the glyph mode is always bitmaps, without a check.
 TEST_F(HookCheckTest, HooksNotBuiltYetFailCleanly)
 {
-    const char *built[] = {"DrvCompletePDEV", "DrvEnableSurface", "DrvDisableSurface"};
+    // The drawing hooks are built and refuse a PDEV without an output table
+    // (HookDispatch); the font hooks reach font code that is not built yet.
+    const char *built[] = {"DrvCompletePDEV", "DrvEnableSurface", "DrvDisableSurface", "DrvBitBlt",
+                           "DrvStretchBltROP", "DrvStretchBlt", "DrvCopyBits", "DrvTextOut",
+                           "DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvRealizeBrush"};
     for (const HookCase &h : ValidatingHooks()) {
         auto same = [&](const char *b) { return strcmp(b, h.hook) == 0; };
         if (std::find_if(std::begin(built), std::end(built), same) != std::end(built))
