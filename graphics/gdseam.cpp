@@ -144,3 +144,33 @@ ULONG PDLFontManagement(SURFOBJ *, FONTOBJ *, ULONG, ULONG, PVOID, ULONG, PVOID,
     NotBuilt();
     return 0;
 }
+
+// ---- SEAM: the font queries' vector length, the layout clip, paths and realized brushes
+
+#include <math.h>
+
+LONG GdHipot(LONG a, LONG b)
+{
+    double h = ceil(sqrt((double)a * a + (double)b * b));
+    return h >= 2147483647.0 ? 0x7FFFFFFF : (LONG)h;
+}
+
+LONG GdAdjustClippingForNUP(struct _PDEV *, RECTL *, const RECTL *)
+{
+    return 0;
+}
+
+BOOL GdCommonPath(struct _PDEV *, PATHOBJ *, BOOL)
+{
+    return NotBuilt();
+}
+
+BOOL GdReadRealizedBrush(PVOID, BOOL *, ULONG *, ULONG *)
+{
+    return FALSE;
+}
+
+BOOL GdWritePattern(struct _PDEV *, PVOID, ULONG *, ULONG *)
+{
+    return FALSE;
+}

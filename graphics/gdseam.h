@@ -2,7 +2,7 @@
 // here stands in for one of another subsystem (or of this one, still to come) and is replaced
 // by a call of that code when it exists; its comment says what it does until then.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/plat_ddiobj.h"
 
 struct _PDEV;
 
@@ -36,3 +36,20 @@ void GdFreeScanBuffers(struct _PDEV *pdev);
 // realisation, paths and rectangle fills, text) and the font queries, defined in gdseam.cpp
 // under their own names until that code exists. Each refuses with ERROR_NOT_SUPPORTED and
 // draws nothing; the font queries answer as for no device font.
+
+// SEAM: the length of a vector, rounded up (iHipot of the font queries).
+LONG GdHipot(LONG a, LONG b);
+// SEAM: the layout engine's sub-page clip (AdjustClippingForNUP): 1 and the clip in *prclOut
+// when N-up or poster layout imposes one, narrowed by prcl when given; 0 when none. Until the
+// layout engine exists there is none.
+LONG GdAdjustClippingForNUP(struct _PDEV *pdev, RECTL *prclOut, const RECTL *prcl);
+// SEAM: writes a path without painting it (DrvCommonPath of the vector paths), as a fill when
+// !bStroke; until the paths exist nothing is written and the result is FALSE.
+BOOL GdCommonPath(struct _PDEV *pdev, PATHOBJ *ppo, BOOL bStroke);
+// SEAM: what brush selection reads of a realized brush (brush realisation): its second
+// palette entry when it has at least two, and its hatch field (hatch index + 7). No brush is
+// realized until that code exists: FALSE.
+BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle);
+// SEAM: sends a realized brush as a temporary pattern and selects it (PCLNTWritePattern);
+// FALSE (not sent) until brush realisation exists.
+BOOL GdWritePattern(struct _PDEV *pdev, PVOID pvRbrush, ULONG *pColour0, ULONG *pColour1);

@@ -1,0 +1,436 @@
+// The graphics state setters and clipping, read back from the printer's stream.
+#include "graphics/gdgstate.h"
+#include "graphics/gdsink.h"
+#include "pclxl/xlattrid.h"
+#include "pclxl/xlops.h"
+#include "tests/graphics/gdfixture.h"
+#include "tools/pxldump/pxlread.h"
+
+#include <functional>
+
+namespace {
+
+// One decoded operator: its name and the values of its attributes by id.
+struct Op {
+    std::string name;
+    std::map<unsigned, std::vector<double>> attrs;
+    std::vector<uint8_t> data;
+};
+
+class GsTest : public GdMachine {
+protected:
+    void SetUp() override
+    {
+        GdMachine::SetUp();
+        Bind();
+        Open(GdSettings());
+    }
+    void TearDown() override
+    {
+        if (pdev_)
+            GdFreeUserLineStyle(pdev_->get());
+        delete pdev_;
+        pdev_ = nullptr;
+        GdMachine::TearDown();
+    }
+    // A PDEV on the printer as at a page start.
+    void Open(const DmBuilder &s)
+    {
+        if (pdev_)
+            GdFreeUserLineStyle(pdev_->get());
+        delete pdev_;
+        pdev_ = new TestPdev(s);
+        Attach(*pdev_);
+        p()->flGState = GS_CLIPPED;
+        p()->Color.bColorSpace = XL_GS_NONE_COLOR;
+        p()->Color.bBrushSource = XL_SRC_NONE;
+        p()->Color.bPenSource = XL_SRC_NONE;
+        p()->FillClip.bClipMode = XL_GS_NONE;
+        p()->FillClip.bHatch = XL_GS_NONE;
+        seen_ = Output().size();
+    }
+    PDEV *p() { return pdev_->get(); }
+    // The operators sent since the last call.
+    std::vector<Op> Sent()
+    {
+        if (p()->cbOutBuf) {
+            EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
+        }
+        std::string all = Output();
+        std::string bytes = ") HP-PCL XL;2;1\n" + all.substr(seen_);
+        seen_ = all.size();
+        PxlJob job;
+        EXPECT_TRUE(PxlRead((const uint8_t *)bytes.data(), bytes.size(), &job)) << job.message;
+        std::vector<Op> ops;
+        for (const PxlItem *it : PxlOperators(job)) {
+            Op o{PxlOperatorName(it->tag), {}, it->data};
+            for (const PxlAttr &a : it->attrs)
+                o.attrs[a.id] = a.values;
+            ops.push_back(o);
+        }
+        return ops;
+    }
+    static std::vector<std::string> Names(const std::vector<Op> &ops)
+    {
+        std::vector<std::string> v;
+        for (const Op &o : ops)
+            v.push_back(o.name);
+        return v;
+    }
+    static double Value(const Op &o, unsigned id)
+    {
+        auto it = o.attrs.find(id);
+        EXPECT_NE(it, o.attrs.end()) << o.name << " attribute " << id;
+        return it == o.attrs.end() || it->second.empty() ? -1 : it->second[0];
+    }
+
+    TestPdev *pdev_ = nullptr;
+    size_t seen_ = 0;
+};
+
+using Strings = std::vector<std::string>;
+
+LINEATTRS Cosmetic(LONG width, ULONG join = JOIN_ROUND, ULONG cap = ENDCAP_ROUND)
+{
+    LINEATTRS la = {};
+    la.iJoin = join;
+    la.iEndCap = cap;
+    la.elWidth.l = width;
+    return la;
+}
+
+// Each setter sends its operator with the value asked, and nothing when asked again.
+TEST_F(GsTest, EachSetterSendsItsOperatorOnceForARepeatedValue)
+{
+    struct Row {
+        const char *name;
+        std::function<void(PDEV *)> set;
+        const char *op;
+        unsigned attr;
+        double value;
+    } rows[] = {
+        {"line cap", [](PDEV *d) { SetHPGLLineCap(d, 2); }, "SetLineCap", XL_ATTR_LINECAPSTYLE, 2},
+        {"line join", [](PDEV *d) { SetHPGLLineJoin(d, 1); }, "SetLineJoin", XL_ATTR_LINEJOINSTYLE, 1},
+        {"miter limit", [](PDEV *d) { SetHPGLMiterLimit(d, 10); }, "SetMiterLimit", XL_ATTR_MITERLENGTH,
+         10},
+        {"pen width", [](PDEV *d) { SetHPGLPenWidth(d, 7); }, "SetPenWidth", XL_ATTR_PENWIDTH, 7},
+        {"solid pen style", [](PDEV *d) { SetHPGLPenStyle(d, 0); }, "SetLineDash", XL_ATTR_SOLIDLINE, 0},
+        {"ROP3", [](PDEV *d) { SetLogicalOperator(d, 0x66, FALSE); }, "SetROP", XL_ATTR_ROP3, 0x66},
+        {"ROP2 7 (XOR pen)", [](PDEV *d) { SetLogicalOperator(d, 7, TRUE); }, "SetROP", XL_ATTR_ROP3, 0x5A},
+        {"ROP2 13 (copy pen)", [](PDEV *d) { SetLogicalOperator(d, 13, TRUE); }, "SetROP", XL_ATTR_ROP3,
+         0xF0},
+        {"source transparency", [](PDEV *d) { SetPDLTransparency(d, 1, 255); }, "SetSourceTxMode",
+         XL_ATTR_TXMODE, 1},
+        {"paint transparency", [](PDEV *d) { SetPDLTransparency(d, 255, 1); }, "SetPaintTxMode",
+         XL_ATTR_TXMODE, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Open(GdSettings());
+        r.set(p());
+        std::vector<Op> ops = Sent();
+        ASSERT_EQ(ops.size(), 1u) << ::testing::PrintToString(Names(ops));
+        EXPECT_EQ(ops[0].name, r.op);
+        EXPECT_EQ(Value(ops[0], r.attr), r.value);
+        r.set(p());
+        EXPECT_EQ(Names(Sent()), Strings{}) << "the printer has it already";
+    }
+}
+
+// Two strokes with the same line attributes send cap, join and width once; a change of the
+// join alone sends only the join; after a page start everything again.
+TEST_F(GsTest, LineAttributesAreCachedPerValue)
+{
+    LINEATTRS la = Cosmetic(3);
+    PCLSetLineAttrs(p(), &la, nullptr);
+    EXPECT_EQ(Names(Sent()), (Strings{"SetLineCap", "SetLineJoin", "SetPenWidth", "SetLineDash"}));
+    PCLSetLineAttrs(p(), &la, nullptr);
+    EXPECT_EQ(Names(Sent()), Strings{});
+    la.iJoin = JOIN_BEVEL;
+    PCLSetLineAttrs(p(), &la, nullptr);
+    std::vector<Op> ops = Sent();
+    ASSERT_EQ(Names(ops), Strings{"SetLineJoin"});
+    EXPECT_EQ(Value(ops[0], XL_ATTR_LINEJOINSTYLE), 2);
+    p()->flGState = GS_CLIPPED;  // page start
+    PCLSetLineAttrs(p(), &la, nullptr);
+    EXPECT_EQ(Names(Sent()), (Strings{"SetLineCap", "SetLineJoin", "SetPenWidth", "SetLineDash"}));
+
+    // A geometric mitred line sends its miter limit (at least 1) and its width in pixels.
+    LINEATTRS g = Cosmetic(0, JOIN_MITER, ENDCAP_BUTT);
+    g.fl = LA_GEOMETRIC;
+    g.elWidth.e = 4.7f;
+    g.eMiterLimit = 0.5f;
+    PCLSetLineAttrs(p(), &g, nullptr);
+    ops = Sent();
+    ASSERT_EQ(Names(ops), (Strings{"SetLineCap", "SetLineJoin", "SetMiterLimit", "SetPenWidth"}));
+    EXPECT_EQ(Value(ops[0], XL_ATTR_LINECAPSTYLE), 0);
+    EXPECT_EQ(Value(ops[1], XL_ATTR_LINEJOINSTYLE), 0);
+    EXPECT_EQ(Value(ops[2], XL_ATTR_MITERLENGTH), 1);
+    EXPECT_EQ(Value(ops[3], XL_ATTR_PENWIDTH), 4);
+}
+
+// A miter limit above what the 8-bit cache holds is sent every time, and its low byte is
+// never taken for a later small limit.
+TEST_F(GsTest, LargeMiterLimitsAreNeverFoundEqual)
+{
+    SetHPGLMiterLimit(p(), 257);
+    SetHPGLMiterLimit(p(), 257);
+    EXPECT_EQ(Names(Sent()), (Strings{"SetMiterLimit", "SetMiterLimit"}));
+    SetHPGLMiterLimit(p(), 1);
+    std::vector<Op> ops = Sent();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(Value(ops[0], XL_ATTR_MITERLENGTH), 1);
+    SetHPGLMiterLimit(p(), 0);
+    EXPECT_EQ(Names(Sent()), Strings{}) << "below 1 nothing is sent";
+}
+
+// Dash patterns at 600 dpi: cosmetic lengths in 1/7200 inch, geometric ones through the
+// transform, a start gap taken as the offset.
+TEST_F(GsTest, DashPatterns)
+{
+    struct Row {
+        const char *name;
+        FLONG fl;
+        std::vector<FLOAT_LONG> style;
+        std::vector<double> dashes;
+        double offset;
+    };
+    auto L = [](LONG l) { FLOAT_LONG f; f.l = l; return f; };
+    auto E = [](FLOAT e) { FLOAT_LONG f; f.e = e; return f; };
+    const Row rows[] = {
+        {"cosmetic {3, 1}", 0, {L(3), L(1)}, {36, 12}, 0},
+        {"geometric {3, 1} identity", LA_GEOMETRIC, {E(3), E(1)}, {3, 1}, 0},
+        {"geometric 0.2 becomes 1", LA_GEOMETRIC, {E(0.2f), E(2)}, {1, 2}, 0},
+        {"cosmetic start gap {2, 4, 6}", LA_STARTGAP, {L(2), L(4), L(6)}, {48, 72}, 24},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Open(GdSettings());
+        std::vector<FLOAT_LONG> style = r.style;
+        LINEATTRS la = Cosmetic(1);
+        la.fl = r.fl;
+        la.cstyle = (ULONG)style.size();
+        la.pstyle = style.data();
+        PCLSetLineAttrs(p(), &la, nullptr);
+        std::vector<Op> ops = Sent();
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops.back().name, "SetLineDash");
+        EXPECT_EQ(ops.back().attrs[XL_ATTR_LINEDASHSTYLE], r.dashes);
+        EXPECT_EQ(Value(ops.back(), XL_ATTR_DASHOFFSET), r.offset);
+        EXPECT_EQ(p()->pDashArray, nullptr) << "the pending array was sent and freed";
+        PCLSetLineAttrs(p(), &la, nullptr);
+        EXPECT_EQ(Names(Sent()), Strings{}) << "the same pattern again";
+    }
+}
+
+// Dashed, solid, dashed again: each change is sent, no copy of a style leaks, and after a page
+// start the same pattern is selected again rather than left to the printer's solid default.
+TEST_F(GsTest, DashedSolidDashedAndPageStart)
+{
+    LONG blocks = PLAT_GlobalLiveBlocks();
+    FLOAT_LONG s[2];
+    s[0].l = 3;
+    s[1].l = 1;
+    LINEATTRS dashed = Cosmetic(1);
+    dashed.cstyle = 2;
+    dashed.pstyle = s;
+    LINEATTRS solid = Cosmetic(1);
+    for (int i = 0; i < 3; i++) {
+        PCLSetLineAttrs(p(), &dashed, nullptr);
+        PCLSetLineAttrs(p(), &solid, nullptr);
+    }
+    EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks) << "no style copy leaked";
+    Sent();
+    PCLSetLineAttrs(p(), &dashed, nullptr);
+    Sent();
+    p()->flGState = GS_CLIPPED;  // page start
+    PCLSetLineAttrs(p(), &dashed, nullptr);
+    std::vector<Op> ops = Sent();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.back().name, "SetLineDash");
+    EXPECT_EQ(ops.back().attrs[XL_ATTR_LINEDASHSTYLE], (std::vector<double>{36, 12}));
+}
+
+// Mixes of fills: transparency, the ROP3 of the fill and failure for a ROP2 out of range.
+TEST_F(GsTest, FillMixes)
+{
+    struct Row {
+        const char *name;
+        MIX mix;
+        BOOL ok;
+        double paint;
+        double rop3;
+    } rows[] = {
+        {"0x0B0D: copy pen over nop", 0x0B0D, TRUE, 1, 0xF0},
+        {"0x0D0B", 0x0D0B, TRUE, 0, 0xF0},
+        {"0x110D: out of range", 0x110D, FALSE, 0, -1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Open(GdSettings());
+        BRUSHOBJ bo = {0x000000, nullptr, 0};
+        EXPECT_EQ(PrepHPGLFill(p(), r.mix, 0, &bo, TRUE), r.ok);
+        std::vector<Op> ops = Sent();
+        std::map<std::string, const Op *> by;
+        for (const Op &o : ops)
+            by[o.name] = &o;
+        ASSERT_TRUE(by.count("SetPaintTxMode"));
+        EXPECT_EQ(Value(*by["SetPaintTxMode"], XL_ATTR_TXMODE), r.paint);
+        if (r.ok) {
+            ASSERT_TRUE(by.count("SetROP"));
+            EXPECT_EQ(Value(*by["SetROP"], XL_ATTR_ROP3), r.rop3);
+            ASSERT_TRUE(by.count("SetBrushSource"));
+        } else {
+            EXPECT_FALSE(by.count("SetROP"));
+        }
+    }
+}
+
+// Colours: monochrome white and black as pure grey levels, other colours through the transfer
+// tables; colour emulation as RGB; an unchanged colour sends nothing; a stroke of colour -1
+// is mid grey.
+TEST_F(GsTest, PenAndBrushColours)
+{
+    BYTE t[3][256];
+    for (int i = 0; i < 256; i++) {
+        t[0][i] = (BYTE)(i / 4);
+        t[1][i] = (BYTE)(i / 2);
+        t[2][i] = (BYTE)(i / 8);
+    }
+    for (int i = 0; i < 3; i++)
+        p()->apXferTables[i] = t[i];
+    SetHPGLPenColor(p(), 1, 0xFFFFFF, 1, TRUE);
+    std::vector<Op> ops = Sent();
+    ASSERT_EQ(Names(ops), (Strings{"SetColorSpace", "SetBrushSource"}));
+    EXPECT_EQ(Value(ops[0], XL_ATTR_COLORSPACE), 1);
+    EXPECT_EQ(Value(ops[1], XL_ATTR_GRAYLEVEL), 255);
+    EXPECT_EQ(p()->Color.bBrushSource, XL_SRC_BLACKWHITE);
+    SetHPGLPenColor(p(), 1, 0xFFFFFF, 1, TRUE);
+    EXPECT_EQ(Names(Sent()), Strings{});
+
+    SetHPGLPenColor(p(), 0, 0x0000FF, 1, FALSE);  // red
+    ops = Sent();
+    ASSERT_EQ(Names(ops), Strings{"SetPenSource"});
+    EXPECT_EQ(Value(ops[0], XL_ATTR_GRAYLEVEL), 255 / 4 + 0 + 0);
+    EXPECT_EQ(p()->Color.bPenSource, XL_SRC_GRAY);
+
+    ULONG none = 0xFFFFFFFF;
+    PrepHPGLStroke(p(), 0x0D0D, 0, &none, TRUE);
+    ops = Sent();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.back().name, "SetPenSource");
+    EXPECT_EQ(Value(ops.back(), XL_ATTR_GRAYLEVEL), 0x7F / 4 + 0x7F / 2 + 0x7F / 8);
+    for (int i = 0; i < 3; i++)
+        p()->apXferTables[i] = nullptr;
+
+    DmBuilder colour = GdSettings();
+    colour.Dm().wEmulation = DMEMU_PCLXL | DMEMU_COLOR;
+    Open(colour);
+    SetHPGLPenColor(p(), 1, 0x332211, 1, TRUE);
+    ops = Sent();
+    ASSERT_EQ(Names(ops), (Strings{"SetColorSpace", "SetBrushSource"}));
+    EXPECT_EQ(Value(ops[0], XL_ATTR_COLORSPACE), 2);
+    EXPECT_EQ(ops[1].attrs[XL_ATTR_RGBCOLOR], (std::vector<double>{0x11, 0x22, 0x33}));
+    SetPDLForeColor(p(), 0x332211);
+    EXPECT_EQ(Names(Sent()), Strings{}) << "the fore colour is that brush";
+    SetPDLForeColor(p(), 0x000001);
+    ops = Sent();
+    ASSERT_EQ(Names(ops), Strings{"SetBrushSource"});
+    EXPECT_EQ(ops[0].attrs[XL_ATTR_RGBCOLOR], (std::vector<double>{1, 0, 0}));
+}
+
+// A hatch bitmap is sent as raster pattern 2 and selected; the same hatch again sends nothing.
+TEST_F(GsTest, HatchPattern)
+{
+    PCLHatchPattern(p(), 2, 16, 16, 64);
+    std::vector<Op> ops = Sent();
+    ASSERT_EQ(Names(ops), (Strings{"BeginRastPattern", "ReadRastPattern", "EndRastPattern",
+                                   "SetBrushSource"}));
+    EXPECT_EQ(ops[0].attrs[XL_ATTR_DESTINATIONSIZE], (std::vector<double>{32, 32})) << "300 to 600 dpi";
+    EXPECT_EQ(Value(ops[0], XL_ATTR_PATTERNDEFINEID), 2);
+    ASSERT_EQ(ops[1].data.size(), 64u);
+    EXPECT_EQ(ops[1].data[0], 0x7F);
+    EXPECT_EQ(ops[1].data[1], 0xFE);
+    EXPECT_EQ(ops[1].data[2], 0);
+    EXPECT_EQ(ops[1].data[4], 0x3F);
+    PCLHatchPattern(p(), 2, 16, 16, 64);
+    EXPECT_EQ(Names(Sent()), Strings{});
+}
+
+// ---- clipping
+
+struct ClipObj {
+    CLIPOBJ *pco = EngCreateClip();
+    ~ClipObj() { EngDeleteClip(pco); }
+};
+
+// No clip, a rectangle not enclosing the object, a rectangle enclosing it, and back.
+TEST_F(GsTest, TrivialAndRectangleClips)
+{
+    RECTL obj = {10, 10, 50, 50};
+    BOOL complex = TRUE;
+    EXPECT_FALSE(bDoHPGLClipObj(p(), nullptr, &obj, 0, &complex, TRUE));
+    EXPECT_FALSE(complex);
+    EXPECT_EQ(Names(Sent()), Strings{"SetClipToPage"}) << "the page start may have left a clip";
+    EXPECT_FALSE(bDoHPGLClipObj(p(), nullptr, &obj, 0, nullptr, TRUE));
+    EXPECT_EQ(Names(Sent()), Strings{}) << "already unclipped";
+
+    ClipObj c;
+    RECTL small = {20, 20, 40, 40};
+    ASSERT_TRUE(PLAT_EngClipSetRects(c.pco, 1, &small));
+    ASSERT_EQ(c.pco->iDComplexity, DC_RECT);
+    EXPECT_TRUE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, TRUE));
+    std::vector<Op> ops = Sent();
+    ASSERT_EQ(Names(ops), (Strings{"SetClipMode", "SetClipRectangle"}));
+    EXPECT_EQ(Value(ops[0], XL_ATTR_CLIPMODE), 1);
+    EXPECT_EQ(ops[1].attrs[XL_ATTR_BOUNDINGBOX], (std::vector<double>{20, 20, 40, 40}));
+    EXPECT_TRUE(p()->flGState & GS_CLIPPED);
+
+    RECTL big = {0, 0, 100, 100};
+    ASSERT_TRUE(PLAT_EngClipSetRects(c.pco, 1, &big));
+    EXPECT_FALSE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, TRUE));
+    EXPECT_EQ(Names(Sent()), Strings{"SetClipToPage"}) << "an enclosing rectangle clips nothing";
+    EXPECT_TRUE(bDoHPGLClipObj(p(), c.pco, nullptr, 0, &complex, FALSE))
+        << "without the object's bounds the clip is set";
+    EXPECT_EQ(Names(Sent()), Strings{"SetClipRectangle"});
+}
+
+// A complex clip already in force (its identity sent before) sends nothing; identity 0 is
+// never taken as in force; a clip path that cannot be had or written fails with nothing
+// left of the path; a reset to the page forgets the identity.
+TEST_F(GsTest, ComplexClips)
+{
+    LONG blocks = PLAT_GlobalLiveBlocks();
+    ClipObj c;
+    PATHOBJ *ppo = EngCreatePath();
+    ASSERT_TRUE(PATHOBJ_bMoveTo(ppo, POINTFIX{0, 0}));
+    POINTFIX pts[2] = {{1600, 0}, {0, 1600}};  // a triangle
+    ASSERT_TRUE(PATHOBJ_bPolyLineTo(ppo, pts, 2));
+    ASSERT_TRUE(PATHOBJ_bCloseFigure(ppo));
+    ASSERT_TRUE(PLAT_EngClipSetPath(c.pco, ppo, 0));
+    EngDeletePath(ppo);
+    ASSERT_EQ(c.pco->iDComplexity, DC_COMPLEX);
+    RECTL obj = {10, 10, 50, 50};
+
+    p()->FillClip.dwClipId = c.pco->iUniq;
+    ASSERT_NE(c.pco->iUniq, 0u);
+    BOOL complex = TRUE;
+    EXPECT_TRUE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, FALSE));
+    EXPECT_FALSE(complex);
+    EXPECT_EQ(Names(Sent()), Strings{}) << "already in force";
+
+    // The path writer of the vector paths is not there yet: the path cannot be written.
+    p()->FillClip.dwClipId = 0;
+    EXPECT_FALSE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, FALSE));
+    EXPECT_TRUE(complex);
+    EXPECT_EQ(p()->FillClip.dwClipId, 0u);
+
+    p()->FillClip.dwClipId = 77;
+    p()->flGState |= GS_CLIPPED;
+    ClearHPGLClipping(p());
+    EXPECT_EQ(p()->FillClip.dwClipId, 0u) << "no clip path is in force on the whole page";
+    EXPECT_EQ(Names(Sent()), Strings{"SetClipToPage"});
+    EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks + 0) << "every clip path was deleted";
+}
+
+}  // namespace
