@@ -2,6 +2,7 @@
 #include "graphics/gdengine.h"
 #include "graphics/gdoutfn.h"
 #include "graphics/gdpdev.h"
+#include "graphics/gdmem.h"
 #include "platform/platform.h"
 
 #include <string.h>
@@ -14,29 +15,11 @@ static const DRVENGINE DRV_Engines[DRV_ENGINE_COUNT] = {
 // No PDL engines are registered in this system.
 static const DRVENGINE *PDL_Engines = nullptr;
 
-static PVOID AllocBlock(DWORD cb)
-{
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-    if (!h)
-        return nullptr;
-    PVOID p = GlobalLock(h);
-    if (!p)
-        GlobalFree(h);
-    return p;
-}
-
-static void FreeBlock(PVOID p)
-{
-    HGLOBAL h = GlobalHandle(p);
-    GlobalUnlock(h);
-    GlobalFree(h);
-}
-
 BOOL DRV_GetEngines(DRVENGINE **ppTable, DWORD *pc)
 {
     if (!ppTable || !pc)
         return FALSE;
-    DRVENGINE *t = (DRVENGINE *)AllocBlock(sizeof DRV_Engines);
+    DRVENGINE *t = (DRVENGINE *)GdAllocBlock(sizeof DRV_Engines);
     *ppTable = t;
     if (!t)
         return FALSE;
@@ -52,7 +35,7 @@ BOOL DRV_FreeEngines(DRVENGINE *pTable)
 {
     if (!pTable)
         return FALSE;
-    FreeBlock(pTable);
+    GdFreeBlock(pTable);
     return TRUE;
 }
 
@@ -70,7 +53,7 @@ BOOL PDL_FreeEngines(DRVENGINE *pList)
 {
     if (!pList)
         return FALSE;
-    FreeBlock(pList);
+    GdFreeBlock(pList);
     return TRUE;
 }
 
@@ -201,7 +184,7 @@ BOOL OUTFUNC_DevEnable(PDEV *pdev, DRVENGINE *row)
 {
     if (!pdev || !row)
         return FALSE;
-    row->pvData = AllocBlock(sizeof(OutputFunctions));
+    row->pvData = GdAllocBlock(sizeof(OutputFunctions));
     if (!row->pvData)
         return FALSE;
     pdev->pOutFuncs = row->pvData;
@@ -244,7 +227,7 @@ BOOL OUTFUNC_DevDisable(PDEV *pdev, DRVENGINE *row)
 {
     if (!pdev || !row || !row->pvData)
         return FALSE;
-    FreeBlock(row->pvData);
+    GdFreeBlock(row->pvData);
     row->pvData = nullptr;
     pdev->pOutFuncs = nullptr;
     return TRUE;

@@ -9,6 +9,7 @@
 #include "pclxl/xlsimple.h"
 #include "pclxl/xlsource.h"
 #include "pclxl/xltoken.h"
+#include "graphics/gdmem.h"
 #include "platform/platform.h"
 
 #include <math.h>
@@ -48,26 +49,6 @@ static void HatchBitmap(ULONG style, BYTE out[64])
         out[4 * r] = (BYTE)(hatchRows[style][r] >> 8);
         out[4 * r + 1] = (BYTE)hatchRows[style][r];
     }
-}
-
-static PVOID AllocBlock(DWORD cb)
-{
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-    if (!h)
-        return nullptr;
-    PVOID p = GlobalLock(h);
-    if (!p)
-        GlobalFree(h);
-    return p;
-}
-
-static void FreeBlock(PVOID p)
-{
-    if (!p)
-        return;
-    HGLOBAL h = GlobalHandle(p);
-    GlobalUnlock(h);
-    GlobalFree(h);
 }
 
 // A float truncated to an integer, saturated (NaN gives 0).
@@ -142,7 +123,7 @@ BOOL SetHPGLPenWidth(PDEV *pdev, LONG width)
 
 static void FreePendingDashes(PDEV *pdev)
 {
-    FreeBlock(pdev->pDashArray);
+    GdFreeBlock(pdev->pDashArray);
     pdev->pDashArray = nullptr;
 }
 
@@ -171,7 +152,7 @@ BOOL SetHPGLPenStyle(PDEV *pdev, LONG style)
 
 void GdFreeUserLineStyle(PDEV *pdev)
 {
-    FreeBlock(pdev->UserLineAttrs.pstyle);
+    GdFreeBlock(pdev->UserLineAttrs.pstyle);
     memset(&pdev->UserLineAttrs, 0, sizeof pdev->UserLineAttrs);
     FreePendingDashes(pdev);
 }
@@ -215,10 +196,10 @@ BOOL PCLSetUserDefLineType(PDEV *pdev, const LINEATTRS *pla, XFORMOBJ *pxo)
     DWORD n = pla->cstyle;
     if (n == 0 || n > GS_MAX_DASHES || !pla->pstyle)
         return SelectSolid(pdev);
-    PFLOAT_LONG copy = (PFLOAT_LONG)AllocBlock(sizeof(FLOAT_LONG) * n);
-    WORD *dashes = copy ? (WORD *)AllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
+    PFLOAT_LONG copy = (PFLOAT_LONG)GdAllocBlock(sizeof(FLOAT_LONG) * n);
+    WORD *dashes = copy ? (WORD *)GdAllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
     if (!dashes) {
-        FreeBlock(copy);
+        GdFreeBlock(copy);
         return SelectSolid(pdev);
     }
     memcpy(copy, pla->pstyle, sizeof(FLOAT_LONG) * n);

@@ -1,34 +1,15 @@
 // State objects.
 #include "graphics/gdstate.h"
+#include "graphics/gdmem.h"
 #include "platform/platform.h"
 
 #include <string.h>
-
-static PVOID AllocBlock(DWORD cb)
-{
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-    if (!h)
-        return nullptr;
-    PVOID p = GlobalLock(h);
-    if (!p)
-        GlobalFree(h);
-    return p;
-}
-
-static void FreeBlock(PVOID p)
-{
-    if (!p)
-        return;
-    HGLOBAL h = GlobalHandle(p);
-    GlobalUnlock(h);
-    GlobalFree(h);
-}
 
 // Frees the private copy an object owns.
 static void DropData(STATEOBJ *pso)
 {
     if (pso->fl & STATEOBJ_OWNED)
-        FreeBlock(pso->pvData);
+        GdFreeBlock(pso->pvData);
     pso->pvData = nullptr;
     pso->cbData = 0;
 }
@@ -38,7 +19,7 @@ BOOL STATEOBJ_StoreObjData(STATEOBJ *pso, const void *pv, DWORD cb, DWORD fl)
     pso->cbData = cb;
     // An owning object needs something to own: without data it only refers.
     if ((fl & STATEOBJ_OWNED) && pv && cb) {
-        pso->pvData = AllocBlock(cb);
+        pso->pvData = GdAllocBlock(cb);
         if (!pso->pvData) {
             pso->cbData = 0;
             pso->fl = fl & ~STATEOBJ_OWNED;
@@ -55,11 +36,11 @@ BOOL STATEOBJ_StoreObjData(STATEOBJ *pso, const void *pv, DWORD cb, DWORD fl)
 
 STATEOBJ *STATEOBJ_CreateEx(const void *pv, DWORD cb, DWORD fl)
 {
-    STATEOBJ *pso = (STATEOBJ *)AllocBlock(sizeof(STATEOBJ));
+    STATEOBJ *pso = (STATEOBJ *)GdAllocBlock(sizeof(STATEOBJ));
     if (!pso)
         return nullptr;
     if (!STATEOBJ_StoreObjData(pso, pv, cb, fl)) {
-        FreeBlock(pso);
+        GdFreeBlock(pso);
         return nullptr;
     }
     return pso;
@@ -76,7 +57,7 @@ STATEOBJ *STATEOBJ_UpdateEx(STATEOBJ *pso, const void *pv, DWORD cb, DWORD fl)
         return STATEOBJ_CreateEx(pv, cb, STATEOBJ_OWNED);
     DropData(pso);
     if (!STATEOBJ_StoreObjData(pso, pv, cb, fl)) {
-        FreeBlock(pso);
+        GdFreeBlock(pso);
         return nullptr;
     }
     return pso;
@@ -110,7 +91,7 @@ STATEOBJ *STATEOBJ_Delete(STATEOBJ *pso)
 {
     if (pso) {
         DropData(pso);
-        FreeBlock(pso);
+        GdFreeBlock(pso);
     }
     return nullptr;
 }

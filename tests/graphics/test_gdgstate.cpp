@@ -4,6 +4,7 @@
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
 #include "tests/graphics/gdfixture.h"
+#include "tests/platform/engfixture.h"
 #include "tools/pxldump/pxlread.h"
 
 #include <functional>
@@ -434,3 +435,60 @@ TEST_F(GsTest, ComplexClips)
 }
 
 }  // namespace
+
+namespace {
+
+// World lengths to device pixels: identity and offset truncate, a scale multiplies by |eM22|,
+// a general transform by the length of (eM21, eM22) in hundredths.
+TEST(WorldToDevice, ByTransformKind)
+{
+    struct Row {
+        const char *name;
+        XFORML xf;
+        FLOAT length;
+        LONG pixels;
+    } rows[] = {
+        {"identity", {1, 0, 0, 1, 0, 0}, 3.9f, 3},
+        {"offset", {1, 0, 0, 1, 5, 7}, 3.9f, 3},
+        {"scale", {2, 0, 0, -2.5f, 0, 0}, 3.0f, 7},
+        {"general", {0, 1, 3, 4, 0, 0}, 2.9f, 10},  // hypot(300, 400) = 500, x 2 / 100
+        {"huge", {1, 0, 0, 1e30f, 0, 0}, 1e30f, 0x7FFFFFFF},
+    };
+    for (const Row &r : rows) {
+        XFORMOBJ *pxo = PLAT_EngCreateXform(&r.xf);
+        ASSERT_NE(pxo, nullptr);
+        EXPECT_EQ(PCLWorldToDevice(nullptr, pxo, r.length), r.pixels) << r.name;
+        PLAT_EngDeleteXform(pxo);
+    }
+    EXPECT_EQ(PCLWorldToDevice(nullptr, nullptr, 2.5f), 2) << "no transform";
+}
+
+}  // namespace
+
+// A solid brush is selected as its colour; a brush that is neither solid nor realized
+// paints transparently.
+TEST_F(GsTest, BrushSelection)
+{
+    BRUSHOBJ solid = {0x000000, nullptr, 0};
+    EXPECT_TRUE(PCLSetPatternAndColor(p(), &solid));
+    std::vector<Op> ops = Sent();
+    ASSERT_EQ(Names(ops), (Strings{"SetColorSpace", "SetBrushSource"}));
+    EXPECT_EQ(Value(ops[1], XL_ATTR_GRAYLEVEL), 0);
+    EXPECT_FALSE(PCLSetPatternAndColor(p(), nullptr));
+
+    RgbPalette pal;
+    PLAT_BRUSHDESC d = {};
+    d.iSolidColor = 0xFFFFFFFF;
+    d.iHatch = 2;
+    d.psoTarget = pdev_->Surface();
+    BRUSHOBJ *hatch = PLAT_EngCreateBrush(&d);
+    ASSERT_NE(hatch, nullptr);
+    EXPECT_TRUE(PCLSetPatternAndColor(p(), hatch));
+    ops = Sent();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops[0].name, "SetSourceTxMode");
+    ASSERT_GE(ops.size(), 2u);
+    EXPECT_EQ(ops[1].name, "SetPaintTxMode");
+    EXPECT_EQ(Value(ops[1], XL_ATTR_TXMODE), 1);
+    PLAT_EngDeleteBrush(hatch);
+}
