@@ -1,7 +1,10 @@
 // Stand-ins for code of other subsystems that the module's entry and device code calls.
 #include "graphics/gdseam.h"
+#include "graphics/gdoutfn.h"
 #include "settings/cfgglobals.h"
 #include "settings/drvlib.h"
+
+#include <math.h>
 
 BOOL GdBuildGlyphSet(void)
 {
@@ -48,7 +51,6 @@ void GdFreeScanBuffers(struct _PDEV *)
 
 // ---- SEAM: the back ends of the output-function table and the font queries (gdoutfn.h)
 
-#include "graphics/gdoutfn.h"
 
 static BOOL NotBuilt(void)
 {
@@ -147,7 +149,6 @@ ULONG PDLFontManagement(SURFOBJ *, FONTOBJ *, ULONG, ULONG, PVOID, ULONG, PVOID,
 
 // ---- SEAM: the font queries' vector length, the layout clip, paths and realized brushes
 
-#include <math.h>
 
 LONG GdHipot(LONG a, LONG b)
 {
