@@ -5,6 +5,7 @@
 #include "platform/plat_test.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
+#include "settings/cfgcacheread.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfglock.h"
 #include "settings/cfgsect.h"
@@ -210,6 +211,84 @@ TEST_F(CfgCache, TwoThreadsRebuildAndReadWithoutDeadlock)
     rebuild.join();
     read.join();
     EXPECT_GT(cReads, 0);
+}
+
+
+// The readers against the sample description's values, and their failure values without a
+// configuration.
+TEST_F(CfgCache, ReadersGiveTheSampleValues)
+{
+    struct Row {
+        const char *name;
+        LONG (*read)(PrivateDevmode *);
+        LONG want, fail;
+    } rows[] = {
+        {"paper select 3", [](PrivateDevmode *d) { return GetPaperSelect(d, 3, nullptr, 0); }, 16, 0},
+        {"paper select past", [](PrivateDevmode *d) { return GetPaperSelect(d, 14, nullptr, 0); }, 0, 0},
+        {"tray select 2", [](PrivateDevmode *d) { return GetTraySelect(d, 2); }, 4, 0},
+        {"bin select 2", [](PrivateDevmode *d) { return GetDstTraySelect(d, 2); }, 3, 0},
+        {"bin 1 reverse", [](PrivateDevmode *d) { return GetDstTrayStackOrder(d, 1); }, 1, 0},
+        {"bin 0 reverse", [](PrivateDevmode *d) { return GetDstTrayStackOrder(d, 0); }, 0, 0},
+        {"paper id 2", [](PrivateDevmode *d) { return GetPaperID(d, 2); }, 9, 0},
+        {"paper index of 13", [](PrivateDevmode *d) { return GetPaperIndex(d, 13); }, 5, 0},
+        {"feed of 3", [](PrivateDevmode *d) { return GetFeed(d, 3); }, 1, 0},
+        {"threshold", [](PrivateDevmode *d) { return CfgGetWMPtSizeThreshhold(d); }, 48, 999},
+        {"watermark font", [](PrivateDevmode *d) { return CfgGetDefaultWMarkFontType(d); }, 1, -1},
+        {"custom 11", [](PrivateDevmode *d) { return (LONG)IsCustomPaperIndex(d, 11); }, 1, 0},
+        {"custom -1", [](PrivateDevmode *d) { return (LONG)IsCustomPaperIndex(d, -1); }, 0, 0},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(r.read(dmA_), r.want) << r.name;
+    g_fFailBuild = true;
+    for (const Row &r : rows)
+        EXPECT_EQ(r.read(dmOther_), r.fail) << r.name << " without a configuration";
+    for (const Row &r : rows)
+        EXPECT_EQ(r.read(nullptr), r.fail) << r.name << " without a DEVMODE";
+}
+
+TEST_F(CfgCache, ReaderTextsStayInTheirBuffers)
+{
+    char buf[64];
+    memset(buf, 'x', sizeof buf);
+    dmA_->dmPublic.dmOrientation = 1;
+    EXPECT_EQ(GetPJLOrientString(dmA_, buf, sizeof buf), 30);
+    EXPECT_STREQ(buf, "@PJL SET ORIENTATION=PORTRAIT\n");
+    EXPECT_EQ(GetPJLOrientString(dmA_, buf, 30), 0) << "no room for the terminator";
+    dmA_->dmPublic.dmOrientation = 3;
+    EXPECT_EQ(GetPJLOrientString(dmA_, buf, sizeof buf), 0);
+
+    memset(buf, 'x', sizeof buf);
+    EXPECT_TRUE(GetInsertionKey(dmA_, buf, sizeof buf));
+    EXPECT_EQ(std::string(buf, 24), "KTVPAGESET Insertion = x") << "no terminator, tail kept";
+    EXPECT_FALSE(GetInsertionKey(dmA_, buf, 10));
+    EXPECT_TRUE(GetInsertionCode(dmA_, 17, buf, sizeof buf));
+    EXPECT_EQ(std::string(buf, 2), "E1");
+    EXPECT_FALSE(GetInsertionCode(dmA_, 18, buf, sizeof buf));
+
+    char ver[41];
+    memset(ver, 'x', sizeof ver);
+    EXPECT_EQ(GetPDDVersionString(dmA_, ver), 40);
+    EXPECT_EQ(std::string(ver, 5), std::string("1.04\0", 5));
+    EXPECT_EQ(ver[39], 0);
+    EXPECT_EQ(ver[40], 'x');
+
+    EXPECT_EQ(GetPaperSelect(dmA_, 3, buf, 2), 16);
+    EXPECT_STREQ(buf, "1") << "cut to the buffer";
+
+    WCHAR w[65];
+    EXPECT_EQ(GetPlugInName(dmA_, w, 65), 12);
+    EXPECT_EQ(std::u16string(w), u"KTQLDSa3.DLL");
+    EXPECT_EQ(GetDefaultPlugInName(w, 12), 0) << "no room for the terminator";
+    EXPECT_EQ(GetDefaultPlugInName(w, 13), 12);
+
+    LPSTR e = GetEnvironmentEntry(dmA_, "FontCacheSize");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e, "2000");
+    FreeEnvironmentEntry(e);
+    EXPECT_EQ(GetEnvironmentEntry(dmA_, "fontcachesize"), nullptr) << "exact names";
+    dmOther_->hCfg = (HGLOBAL)0x1234;
+    EXPECT_EQ(GetEnvironmentEntry(dmOther_, "FontCacheSize"), nullptr) << "a foreign handle";
+    dmOther_->hCfg = nullptr;
 }
 
 }  // namespace
