@@ -1,5 +1,6 @@
 // Process entry point of the graphics module.
 #include "graphics/gdentry.h"
+#include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
 
 HINSTANCE ghInstance;
@@ -17,6 +18,8 @@ DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         ghInstance = hInstance;
         break;
     case DLL_PROCESS_DETACH:
+        // The configuration goes before the mutexes that guard it.
+        DiscardDeviceInfo(nullptr, TRUE);
         CloseCfgMutexes();
         ghInstance = nullptr;
         break;
