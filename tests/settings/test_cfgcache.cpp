@@ -5,6 +5,7 @@
 #include "platform/plat_test.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
+#include "settings/cfgcachepaper.h"
 #include "settings/cfgcacheread.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfglock.h"
@@ -289,6 +290,45 @@ TEST_F(CfgCache, ReaderTextsStayInTheirBuffers)
     dmOther_->hCfg = (HGLOBAL)0x1234;
     EXPECT_EQ(GetEnvironmentEntry(dmOther_, "FontCacheSize"), nullptr) << "a foreign handle";
     dmOther_->hCfg = nullptr;
+}
+
+
+TEST_F(CfgCache, PaperSizesAndPixels)
+{
+    LONG w = 0, l = 0, pw = 0, pl = 0, x = 0, y = 0;
+    ASSERT_TRUE(GetPaperDimensionsEx(dmA_, 0, &w, &l, &pw, &pl, &x, &y, 1));
+    EXPECT_EQ(w, 6120);
+    EXPECT_EQ(l, 7920);
+    EXPECT_EQ(pw, 5880);
+    EXPECT_EQ(pl, 7680);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 120);
+    EXPECT_FALSE(GetPaperDimensionsEx(dmA_, 14, &w, nullptr, nullptr, nullptr, nullptr, nullptr, 1));
+    EXPECT_FALSE(GetPaperDimensionsEx(dmA_, -1, &w, nullptr, nullptr, nullptr, nullptr, nullptr, 1));
+
+    dmA_->dmPublic.dmOrientation = 1;
+    EXPECT_EQ(GetPaperIndexFromLengthAndWidthEx(dmA_, 2159, 2794, 0), 0);
+    EXPECT_EQ(GetPaperIndexFromLengthAndWidthEx(dmA_, 2158, 2794, 0), -1);
+    EXPECT_EQ(GetPaperIndexFromLengthAndWidthEx(dmA_, 2158, 2795, 1), 0);
+
+    // 300 and 600 dpi: the stored pairs agree with the computed size.
+    for (WORD res : {0, 1}) {
+        dmA_->iResolution = res;
+        ASSERT_TRUE(GetPaperPixels(dmA_, 0, &x, &y, 1));
+        EXPECT_EQ(x, 5880 * (res ? 600 : 300) / 720);
+        EXPECT_EQ(y, 7680 * (res ? 600 : 300) / 720);
+    }
+    dmA_->iResolution = 7;
+    EXPECT_FALSE(GetPaperPixels(dmA_, 0, &x, &y, 1)) << "no such resolution";
+    EXPECT_FALSE(GetPaperPixels(dmA_, 0, nullptr, nullptr, 1));
+    LONG m[4] = {-1, -1, -1, -1};
+    EXPECT_TRUE(GetCustPaperMargins(dmA_, 0, &m[0], &m[1], &m[2], &m[3]));
+    EXPECT_GE(m[0], 0);
+
+    g_fFailBuild = true;
+    EXPECT_FALSE(GetPaperDimensionsEx(dmOther_, 0, &w, nullptr, nullptr, nullptr, nullptr, nullptr, 1));
+    EXPECT_EQ(GetPaperIndexFromLengthAndWidthEx(dmOther_, 2159, 2794, 0), -1);
+    EXPECT_FALSE(GetCustPaperMargins(dmOther_, 0, &m[0], &m[1], &m[2], &m[3]));
 }
 
 }  // namespace
