@@ -180,11 +180,18 @@ BOOL RetrieveDeviceInfo(PrivateDevmode *pdm, LPCWSTR pszPath)
     return ok;
 }
 
+CfgInfo *CfgLockCurrent(PrivateDevmode *pdm)
+{
+    if (!pdm || !RetrieveDeviceInfo(pdm, NULL))
+        return NULL;
+    return SecureCFGHandle(pdm->hCfg);
+}
+
 SectInfo *GetAndLockSection(PrivateDevmode *pdm, LONG k)
 {
-    if (!pdm || k < 0 || k >= CFG_NUM_SECTIONS || !RetrieveDeviceInfo(pdm, NULL))
+    if (k < 0 || k >= CFG_NUM_SECTIONS)
         return NULL;
-    CfgInfo *p = SecureCFGHandle(pdm->hCfg);
+    CfgInfo *p = CfgLockCurrent(pdm);
     return p ? &p->CfgSections[k] : NULL;
 }
 

@@ -32,6 +32,10 @@ BOOL ValidCfgFileName(LPCWSTR pszPath);
 BOOL SetCfgModel(CfgInfo *pCfg);
 BOOL SetCfgFileName(LPCWSTR pszPath);
 
+// The DEVMODE's configuration made current (RetrieveDeviceInfo with no path) and locked;
+// NULL when there is none. Release it with ReleaseCFGHandle(pdm->hCfg).
+CfgInfo *CfgLockCurrent(PrivateDevmode *pdm);
+
 // Slot k of the locked configuration with the configuration mutex held; NULL when there is
 // none. ReleaseSectionLock releases both.
 SectInfo *GetAndLockSection(PrivateDevmode *pdm, LONG k);

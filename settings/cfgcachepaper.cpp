@@ -11,15 +11,8 @@
 
 #include <string.h>
 
-// Landscape records exist from this configuration version on.
+// Configurations of a version above this hold landscape records.
 #define CFG_LANDSCAPE_VERSION 8
-
-static CfgInfo *LockCurrent(PrivateDevmode *pdm)
-{
-    if (!pdm || !RetrieveDeviceInfo(pdm, NULL))
-        return NULL;
-    return SecureCFGHandle(pdm->hCfg);
-}
 
 static void Set(LONG *p, LONG v)
 {
@@ -51,7 +44,7 @@ BOOL GetPaperDimensionsEx(PrivateDevmode *pdm, LONG i, LONG *pWidth, LONG *pLeng
                           LONG *pPrintWidth, LONG *pPrintLength, LONG *pLeft, LONG *pTop,
                           LONG orientation)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return FALSE;
     const LONG n = p->CfgSections[CFGSECT_PAPER_RECORD].nCount;
@@ -108,7 +101,7 @@ BOOL GetPaperPixels(PrivateDevmode *pdm, LONG i, LONG *pX, LONG *pY, LONG orient
 {
     if ((!pX && !pY) || i < 0)
         return FALSE;
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return FALSE;
     const LONG n = p->CfgSections[CFGSECT_PAPER_RECORD].nCount;
@@ -161,7 +154,7 @@ BOOL GetPaperPixels(PrivateDevmode *pdm, LONG i, LONG *pX, LONG *pY, LONG orient
 LONG GetPaperIndexFromLengthAndWidthEx(PrivateDevmode *pdm, LONG width, LONG length,
                                        LONG tolerance)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return -1;
     const LONG n = p->CfgSections[CFGSECT_PAPER_RECORD].nCount;
@@ -184,7 +177,7 @@ LONG GetPaperIndexFromLengthAndWidthEx(PrivateDevmode *pdm, LONG width, LONG len
 BOOL GetCustPaperMargins(PrivateDevmode *pdm, LONG kind, LONG *pLeft, LONG *pTop, LONG *pRight,
                          LONG *pBottom)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return FALSE;
     const CustomSizeRecord &r = kind == 1   ? p->CfgCustomPrint

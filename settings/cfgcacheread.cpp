@@ -15,14 +15,6 @@
 
 #define FONTMAP_SUPPRESS 4
 
-// The DEVMODE's configuration, current and locked; NULL when there is none.
-static CfgInfo *LockCurrent(PrivateDevmode *pdm)
-{
-    if (!pdm || !RetrieveDeviceInfo(pdm, NULL))
-        return NULL;
-    return SecureCFGHandle(pdm->hCfg);
-}
-
 static void Unlock(PrivateDevmode *pdm)
 {
     ReleaseCFGHandle(pdm->hCfg);
@@ -82,7 +74,7 @@ static LONG WDecimal(const BYTE *p, LONG cbEntry)
 // Entry i of a UTF-16 section read as a decimal number; 0 when there is none.
 static LONG ReadDecimal(PrivateDevmode *pdm, LONG k, LONG i)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG v = 0;
@@ -98,7 +90,7 @@ static LONG ReadDecimal(PrivateDevmode *pdm, LONG k, LONG i)
 // Entry i of a 16-bit section; fail when there is none.
 static LONG ReadWord(PrivateDevmode *pdm, LONG k, LONG i, LONG fail)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return fail;
     LONG v = fail;
@@ -117,7 +109,7 @@ LONG CfgGetROMFontCount(PrivateDevmode *pdm)
 {
     if (!pdm || pdm->bFontMapping == FONTMAP_SUPPRESS)
         return 0;
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG n = p->CfgNumPrinterFonts;
@@ -127,7 +119,7 @@ LONG CfgGetROMFontCount(PrivateDevmode *pdm)
 
 LONG CfgGetDefaultWMarkFontType(PrivateDevmode *pdm)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return -1;
     LONG n = p->CfgWMarkFontType;
@@ -165,7 +157,7 @@ LONG GetPlugInName(PrivateDevmode *pdm, LPWSTR pszBuffer, LONG cch)
 {
     if (!pszBuffer || cch < 1)
         return 0;
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG n;
@@ -204,7 +196,7 @@ LONG GetDstTrayStapleDir(PrivateDevmode *pdm, LONG i)
 
 LONG GetFeed(PrivateDevmode *pdm, LONG i)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG v = 0;
@@ -228,7 +220,7 @@ BOOL IsCustomPaperIndex(PrivateDevmode *pdm, LONG i)
 {
     if (i < 0)
         return FALSE;
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return FALSE;
     BOOL f = CfgIsCustomPaperIndex(p, i);
@@ -238,7 +230,7 @@ BOOL IsCustomPaperIndex(PrivateDevmode *pdm, LONG i)
 
 LONG GetPaperIndex(PrivateDevmode *pdm, LONG paperId)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG found = 0;
@@ -266,7 +258,7 @@ LONG GetPaperID(PrivateDevmode *pdm, LONG i)
 
 LONG GetPaperSelect(PrivateDevmode *pdm, LONG i, LPSTR pszBuffer, LONG cb)
 {
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG v = 0;
@@ -301,7 +293,7 @@ static LONG CopyAnsiEntry(PrivateDevmode *pdm, LONG k, LONG i, LPSTR pszBuffer, 
 {
     if (!pszBuffer || cb < 0)
         return -1;
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return -1;
     LONG n = -1;
@@ -325,7 +317,7 @@ LONG GetPDDVersionString(PrivateDevmode *pdm, LPSTR pszBuffer)
     if (!pszBuffer)
         return 0;
     char sz[CFG_PDD_VERSION_SIZE] = {};
-    CfgInfo *p = LockCurrent(pdm);
+    CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return 0;
     LONG n = 0;

@@ -29,6 +29,13 @@ BOOL CfgFileStatus(LPCWSTR pszPath, DWORD *pdwTime, ULONGLONG *pcbSize)
     return TRUE;
 }
 
+void CfgDropLoad(CfgInfo *pCfg)
+{
+    FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
+    InitializeCFGInfoHdrs(pCfg);
+    InitializeAllCFGSections(pCfg);
+}
+
 BOOL CfgPaperIDsStorable(const CfgInfo *pCfg)
 {
     const SectInfo &s = pCfg->CfgSections[CFGSECT_PAPER_ID];

@@ -39,6 +39,10 @@ BOOL MakeCfgBinaryName(LPCWSTR pszPath, LPWSTR pszBuffer, DWORD cch);
 // Modification time (seconds since 1970) and size of a file; 0 when its status cannot be read.
 BOOL CfgFileStatus(LPCWSTR pszPath, DWORD *pdwTime, ULONGLONG *pcbSize);
 
+// Undoes a refused load: frees the section blocks and writes a clean chain, so the block is
+// as the start-up call left it for the compile that follows.
+void CfgDropLoad(CfgInfo *pCfg);
+
 // TRUE when no paper of a resolved paper section has the number 0 (an unreadable forms list
 // leaves them 0, which must not be stored). The sections must be locked.
 BOOL CfgPaperIDsStorable(const CfgInfo *pCfg);

@@ -88,12 +88,8 @@ BOOL ReadCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
             ok = FALSE;
         ok = ok && CfgValidateBlock(pCfg, NULL);
         UnlockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-        if (!ok) {
-            FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-            // Leave a clean head for the compile that follows.
-            InitializeCFGInfoHdrs(pCfg);
-            InitializeAllCFGSections(pCfg);
-        }
+        if (!ok)
+            CfgDropLoad(pCfg);
     }
     CloseHandle(hFile);
     return ok;

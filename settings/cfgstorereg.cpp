@@ -118,11 +118,8 @@ BOOL ReadCfgRegistry(HANDLE hPrinter, CfgInfo *pCfg)
         ok = ok && left == 0 && CfgValidateBlock(pCfg, NULL);
         UnlockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
     }
-    if (!ok) {
-        FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-        InitializeCFGInfoHdrs(pCfg);
-        InitializeAllCFGSections(pCfg);
-    }
+    if (!ok)
+        CfgDropLoad(pCfg);
     DRVLIB_FreeBlock(pBlob);
     return ok;
 }
