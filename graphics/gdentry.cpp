@@ -3,6 +3,7 @@
 #include "graphics/gdhooks.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdumpd.h"
+#include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
 
 HINSTANCE ghInstance;
@@ -57,7 +58,8 @@ BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID)
     case DLL_PROCESS_DETACH:
         UnbindUMPDMod();
         GdFreeGlyphSet();
-        GdDiscardConfiguration();
+        // The configuration goes before the mutexes that guard it.
+        DiscardDeviceInfo(nullptr, TRUE);
         CloseCfgMutexes();
         ghInstance = nullptr;
         break;

@@ -1,5 +1,6 @@
 // Process entry point of the spool-side module.
 #include "spool/spentry.h"
+#include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfgupdate.h"
 #include "settings/paperid.h"
@@ -28,6 +29,8 @@ extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID
         CfgSetPaperIDUpdate(UpdatePaperIDs);
         break;
     case DLL_PROCESS_DETACH:
+        // The configuration goes before the mutexes that guard it.
+        DiscardDeviceInfo(nullptr, TRUE);
         CloseCfgMutexes();
         DeleteCriticalSection(&UmpdSection);
         break;

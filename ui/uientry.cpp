@@ -1,5 +1,6 @@
 // Process entry point of the interface module.
 #include "ui/uientry.h"
+#include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfgupdate.h"
 #include "settings/paperid.h"
@@ -26,6 +27,8 @@ BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         CfgSetPaperIDUpdate(UpdatePaperIDs);
         break;
     case DLL_PROCESS_DETACH:
+        // The configuration goes before the mutexes that guard it.
+        DiscardDeviceInfo(nullptr, TRUE);
         DeleteCriticalSection(&hSem);
         CloseCfgMutexes();
         break;

@@ -1,0 +1,382 @@
+// The stored forms of the configuration: stored then loaded from printer data and from the
+// cache file, stale once the description file is newer, damaged stored blocks refused and
+// recompiled, and memory running out at every step without a block left behind.
+#include "platform/plat_test.h"
+#include "settings/cfgblock.h"
+#include "settings/cfgglobals.h"
+#include "settings/cfgsect.h"
+#include "settings/cfgstore.h"
+#include "settings/cfgupdate.h"
+#include "settings/paperid.h"
+#include "tests/settings/drvlibtest.h"
+#include "tests/support/cfgbuild.h"
+
+#include <string.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+#define CFGTEST_BINARY PLAT_DRIVER_DIR u"\\3\\MODEL.bdd"
+
+class CfgStore : public DrvLibPrinterTest {
+protected:
+    void SetUp() override
+    {
+        DrvLibPrinterTest::SetUp();
+        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
+        old_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
+        machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
+        machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", DRVLIBTEST_DATAFILE);
+        SetAge(DRVLIBTEST_DATAFILE, 1000);
+        h_ = NewBlock();
+        ASSERT_NE(h_, nullptr);
+    }
+    void TearDown() override
+    {
+        CfgFreeBlock(h_);
+        CfgSetPaperIDUpdate(old_);
+        ClosePrinter(hAdmin_);
+        DrvLibPrinterTest::TearDown();
+    }
+
+    static HGLOBAL NewBlock()
+    {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
+        if (!h)
+            return nullptr;
+        CfgInfo *p = (CfgInfo *)GlobalLock(h);
+        InitializeCFGInfoHdrs(p);
+        InitializeAllCFGSections(p);
+        GlobalUnlock(h);
+        return h;
+    }
+    // Sets a file's modification time to secondsAgo before now.
+    void SetAge(const std::u16string &win, long secondsAgo)
+    {
+        struct utimbuf t;
+        t.actime = t.modtime = time(nullptr) - secondsAgo;
+        ASSERT_EQ(utime(Host(win).c_str(), &t), 0);
+    }
+    std::vector<BYTE> HostBytes(const std::u16string &win)
+    {
+        std::ifstream in(Host(win), std::ios::binary);
+        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+    }
+    void PutHostBytes(const std::u16string &win, const std::vector<BYTE> &b)
+    {
+        std::ofstream out(Host(win), std::ios::binary | std::ios::trunc);
+        out.write((const char *)b.data(), (std::streamsize)b.size());
+    }
+    // Makes the description unreadable while keeping its time: a load that still succeeds
+    // came from a stored form.
+    void BreakDescription()
+    {
+        struct stat st;
+        ASSERT_EQ(stat(Host(DRVLIBTEST_DATAFILE).c_str(), &st), 0);
+        PutHostBytes(DRVLIBTEST_DATAFILE, std::vector<BYTE>{'x', '\n'});
+        struct utimbuf t;
+        t.actime = t.modtime = st.st_mtime;
+        ASSERT_EQ(utime(Host(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
+    }
+    std::vector<BYTE> RegData(const char16_t *name)
+    {
+        DWORD type = 0, cb = 0;
+        BYTE *p = (BYTE *)DRVLIB_GetPrinterData(hAdmin_, name, &type, &cb);
+        std::vector<BYTE> v;
+        if (p)
+            v.assign(p, p + cb);
+        DRVLIB_FreeBlock(p);
+        return v;
+    }
+    void PutRegData(const std::vector<BYTE> &b)
+    {
+        ASSERT_EQ(DRVLIB_SetPrinterData(hAdmin_, CFGVAL_BDDDATA, REG_BINARY, b.data(),
+                                        (DWORD)b.size()),
+                  0u);
+    }
+    // Every section of the block, count and bytes, as one text for comparing loads.
+    std::string Content(HGLOBAL h, LONG skip = -1)
+    {
+        std::ostringstream s;
+        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
+            if (k == skip)
+                continue;
+            SectInfo slot = CfgSlot(h, k);
+            s << k << ":" << slot.nCount << "/" << slot.nEntrySize << "/" << slot.nUpdateType
+              << "/";
+            // The bytes as a hash keeps failure messages short.
+            std::vector<BYTE> b = CfgSectionBytes(h, k);
+            DWORD hash = 2166136261u;
+            for (BYTE c : b)
+                hash = (hash ^ c) * 16777619u;
+            s << b.size() << "#" << hash << " ";
+        }
+        return s.str();
+    }
+    BOOL Load(BYTE *pbFlags = nullptr)
+    {
+        BYTE flags = 0;
+        return DDIReadCfgFile(h_, hAdmin_, nullptr, pbFlags ? pbFlags : &flags);
+    }
+    // The cache-file form. The test spooler knows the driver for this machine's (NT)
+    // environment only, so the description path is found while the system is XP.
+    BOOL LoadFile(BYTE *pbFlags)
+    {
+        return BDD_ReadFile(h_, hAdmin_, nullptr, pbFlags);
+    }
+    // Frees the sections so the block can be loaded afresh.
+    void Empty()
+    {
+        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+        FreeSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
+        GlobalUnlock(h_);
+    }
+
+    CfgMutexScope mutexes_;
+    HANDLE hAdmin_ = nullptr;
+    PFNCFGUPDATE old_ = nullptr;
+    HGLOBAL h_ = nullptr;
+};
+
+TEST_F(CfgStore, CacheFileNameAndDescriptionPath)
+{
+    WCHAR path[CFG_PATH_SIZE], bin[CFG_PATH_SIZE];
+    ASSERT_TRUE(GetCfgFileName(hAdmin_, nullptr, path, CFG_PATH_SIZE));
+    EXPECT_EQ(std::u16string(path), DRVLIBTEST_DATAFILE);
+    EXPECT_FALSE(GetCfgFileName(nullptr, nullptr, path, CFG_PATH_SIZE));
+    EXPECT_FALSE(GetCfgFileName(hAdmin_, nullptr, path, 0));
+    ASSERT_TRUE(MakeCfgBinaryName(path, bin, CFG_PATH_SIZE));
+    EXPECT_EQ(std::u16string(bin), CFGTEST_BINARY);
+    EXPECT_FALSE(MakeCfgBinaryName(u"ab", bin, CFG_PATH_SIZE));
+    EXPECT_FALSE(MakeCfgBinaryName(u"abcd", bin, 4));
+}
+
+TEST_F(CfgStore, PrinterDataStoredThenLoadedWithPaperNumbersResolvedAfresh)
+{
+    ASSERT_TRUE(Load());
+    const std::string compiled = Content(h_);
+    std::vector<BYTE> blob = RegData(CFGVAL_BDDDATA);
+    ASSERT_GT(blob.size(), (size_t)CFG_REGBLOB_HEAD);
+    EXPECT_EQ(RegData(CFGVAL_BDDTIME).size(), 4u);
+    ASSERT_EQ(RegData(CFGVAL_PDDTIME).size(), 4u);
+    // Stored before the load-time update: the paper numbers are still pending.
+    SectInfo paper;
+    memcpy(&paper, blob.data() + CFG_HEADER_SIZE + CFGSECT_PAPER_ID * CFG_SLOTHEAD_SIZE, 20);
+    EXPECT_EQ(+(paper.nUpdateType), CFGUPD_PAPERIDS);
+    EXPECT_TRUE(CfgRegistryCurrent(hAdmin_, DRVLIBTEST_DATAFILE));
+
+    BreakDescription();
+    Empty();
+    ASSERT_TRUE(Load()) << "loaded from printer data";
+    EXPECT_EQ(Content(h_), compiled);
+    EXPECT_TRUE(RegData(CFGVAL_BDDDATA) == blob);
+}
+
+TEST_F(CfgStore, PrinterDataStaleWhenTheDescriptionChanges)
+{
+    ASSERT_TRUE(Load());
+    std::vector<BYTE> pddTime = RegData(CFGVAL_PDDTIME);
+    SetAge(DRVLIBTEST_DATAFILE, 10);  // touched: same content, new time
+    EXPECT_FALSE(CfgRegistryCurrent(hAdmin_, DRVLIBTEST_DATAFILE));
+    Empty();
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(RegData(CFGVAL_PDDTIME) != pddTime) << "compiled and stored again";
+    EXPECT_TRUE(CfgRegistryCurrent(hAdmin_, DRVLIBTEST_DATAFILE));
+    // A changed, broken description is compiled, fails, and stores nothing.
+    BreakDescription();
+    SetAge(DRVLIBTEST_DATAFILE, 5);
+    Empty();
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(+(CfgSlot(h_, CFGSECT_PAPER_ID).hData), nullptr);
+}
+
+TEST_F(CfgStore, CacheFileStoredThenLoadedOnlyWithTheFlag)
+{
+    BYTE flags = 0;
+    ASSERT_TRUE(LoadFile(&flags));
+    EXPECT_EQ(flags & CFG_FLAG_CACHEFILE, CFG_FLAG_CACHEFILE);
+    const std::string compiled = Content(h_);
+    std::vector<BYTE> file = HostBytes(CFGTEST_BINARY);
+    ASSERT_GT(file.size(), sizeof(CfgInfo));
+    CfgInfo head;
+    memcpy(&head, file.data(), sizeof head);
+    EXPECT_EQ(head.CfgVersion, CFG_VERSION);
+    EXPECT_EQ(+(head.CfgPDDHandle), nullptr);
+    EXPECT_EQ(+(head.CfgSections[CFGSECT_PAPER_ID].nUpdateType), CFGUPD_NONE);
+    EXPECT_EQ(+(head.CfgSections[CFGSECT_PAPER_ID].hData), nullptr);
+    EXPECT_TRUE(CfgBinaryCurrent(DRVLIBTEST_DATAFILE, CFGTEST_BINARY));
+
+    BreakDescription();
+    Empty();
+    BYTE none = 0;
+    EXPECT_FALSE(LoadFile(&none)) << "without the flag the cache file is not read";
+    Empty();
+    ASSERT_TRUE(LoadFile(&flags)) << "loaded from the cache file";
+    EXPECT_EQ(Content(h_), compiled);
+    EXPECT_TRUE(HostBytes(CFGTEST_BINARY) == file);
+    // Touched after the cache file was written: stale.
+    SetAge(DRVLIBTEST_DATAFILE, 0);
+    SetAge(CFGTEST_BINARY, 10);
+    EXPECT_FALSE(CfgBinaryCurrent(DRVLIBTEST_DATAFILE, CFGTEST_BINARY));
+    PutHostBytes(CFGTEST_BINARY, {});
+    EXPECT_FALSE(CfgBinaryCurrent(DRVLIBTEST_DATAFILE, CFGTEST_BINARY)) << "empty";
+}
+
+// The printer data are used on the NT family only; elsewhere the cache file (the test
+// spooler gives no description path on Windows Me, so the load fails there).
+TEST_F(CfgStore, FormChosenBySystem)
+{
+    struct Row {
+        WindowsVersionCode code;
+        bool registry;
+    } rows[] = {{WVC_WIN98, false}, {WVC_WINME, false}, {WVC_WIN95, false},
+                {WVC_NT40, true},   {WVC_WIN2000, true}, {WVC_WINXP, true},
+                {WVC_WIN2003, true}, {WVC_VISTA, true},  {WVC_OTHER, false}};
+    for (const Row &r : rows) {
+        SetSystemCode(r.code);
+        DeleteFileW(CFGTEST_BINARY);
+        PutRegData({1});
+        Empty();
+        BYTE flags = 0;
+        BOOL ok = Load(&flags);
+        EXPECT_TRUE(ok || !r.registry) << r.code;
+        EXPECT_EQ(RegData(CFGVAL_BDDDATA).size() > 1, r.registry) << r.code;
+        EXPECT_EQ(GetFileAttributesW(CFGTEST_BINARY) != INVALID_FILE_ATTRIBUTES,
+                  !r.registry && ok)
+            << r.code;
+    }
+}
+
+// Damage done to a stored form (the bytes of "BDD_Data" or of the cache file).
+struct Damage {
+    const char *name;
+    void (*apply)(std::vector<BYTE> &b, size_t slots, size_t stride);  // where the slot heads are
+};
+
+void SetLong(std::vector<BYTE> &b, size_t at, LONG v)
+{
+    if (at + 4 <= b.size())
+        memcpy(b.data() + at, &v, 4);
+}
+
+const Damage kDamage[] = {
+    {"empty", [](std::vector<BYTE> &b, size_t, size_t) { b.clear(); }},
+    {"short head", [](std::vector<BYTE> &b, size_t, size_t) { b.resize(100); }},
+    {"no slot heads", [](std::vector<BYTE> &b, size_t, size_t) { b.resize(CFG_HEADER_SIZE + 40); }},
+    {"cut in the data", [](std::vector<BYTE> &b, size_t, size_t) { b.resize(b.size() - 7); }},
+    {"extra bytes", [](std::vector<BYTE> &b, size_t, size_t) { b.insert(b.end(), 5, 0x41); }},
+    {"older version", [](std::vector<BYTE> &b, size_t, size_t) { b[0] = 36; }},
+    {"head size", [](std::vector<BYTE> &b, size_t, size_t) { b[offsetof(CfgInfo, CfgHeaderSize)] = 0xFF; }},
+    {"chain magic", [](std::vector<BYTE> &b, size_t, size_t) { b[offsetof(CfgInfo, CfgHdr1) + 6] ^= 1; }},
+    {"chain length", [](std::vector<BYTE> &b, size_t, size_t) { b[offsetof(CfgInfo, CfgHdr1) + 4] = 0x7F; }},
+    {"length huge",
+     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 8, 0x7FFFFFF0); }},
+    {"length negative",
+     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 8, -4); }},
+    {"count beyond length",
+     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_PAPER_ID * w, 5000); }},
+    {"entry size lies",
+     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_PAPER_ID * w + 4, 4); }},
+    {"default outside",
+     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_PAPER_ID * w + 12, 900); }},
+    {"update type",
+     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 16, 7); }},
+};
+
+TEST_F(CfgStore, DamagedPrinterDataRefusedAndRecompiled)
+{
+    ASSERT_TRUE(Load());
+    const std::string compiled = Content(h_);
+    const std::vector<BYTE> good = RegData(CFGVAL_BDDDATA);
+    for (const Damage &d : kDamage) {
+        std::vector<BYTE> bad = good;
+        d.apply(bad, CFG_HEADER_SIZE, CFG_SLOTHEAD_SIZE);
+        PutRegData(bad);
+        Empty();
+        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+        EXPECT_FALSE(ReadCfgRegistry(hAdmin_, p)) << d.name;
+        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
+            EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << d.name << " slot " << k;
+        GlobalUnlock(h_);
+        ASSERT_TRUE(Load()) << d.name;
+        EXPECT_EQ(Content(h_), compiled) << d.name;
+        EXPECT_TRUE(RegData(CFGVAL_BDDDATA) == good) << d.name << ": stored again";
+    }
+}
+
+TEST_F(CfgStore, DamagedCacheFileRefusedAndRecompiled)
+{
+    BYTE flags = 0;
+    ASSERT_TRUE(LoadFile(&flags));
+    const std::string compiled = Content(h_);
+    const std::vector<BYTE> good = HostBytes(CFGTEST_BINARY);
+    for (const Damage &d : kDamage) {
+        std::vector<BYTE> bad = good;
+        d.apply(bad, offsetof(CfgInfo, CfgSections), sizeof(SectInfo));
+        PutHostBytes(CFGTEST_BINARY, bad);
+        Empty();
+        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+        EXPECT_FALSE(ReadCfgBinary(p, CFGTEST_BINARY)) << d.name;
+        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
+            EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << d.name << " slot " << k;
+        GlobalUnlock(h_);
+        SetAge(CFGTEST_BINARY, 0);
+        ASSERT_TRUE(LoadFile(&flags)) << d.name;
+        EXPECT_EQ(Content(h_), compiled) << d.name;
+        EXPECT_TRUE(HostBytes(CFGTEST_BINARY) == good) << d.name << ": written again";
+    }
+}
+
+TEST_F(CfgStore, UnresolvedPaperNumbersAreNotStored)
+{
+    // Without the paper-number routine the numbers stay pending: stored in printer data.
+    // A resolved list holding a 0 is stored in neither form.
+    BYTE flags = 0;
+    ASSERT_TRUE(LoadFile(&flags));
+    CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+    ASSERT_TRUE(LockSectionHandles(p->CfgSections, CFG_NUM_SECTIONS));
+    memset(p->CfgSections[CFGSECT_PAPER_ID].pData, 0, 2);
+    UnlockSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
+    DeleteFileW(CFGTEST_BINARY);
+    EXPECT_FALSE(WriteCfgBinary(p, CFGTEST_BINARY));
+    EXPECT_EQ(GetFileAttributesW(CFGTEST_BINARY), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(WriteRegBinary(hAdmin_, p, DRVLIBTEST_DATAFILE));
+    GlobalUnlock(h_);
+    EXPECT_TRUE(RegData(CFGVAL_BDDDATA).empty());
+}
+
+TEST_F(CfgStore, MemoryRunsOutWhileLoadingEitherForm)
+{
+    for (int code : {0, 1}) {
+        BYTE flags = 0;
+        auto load = [&] { return code ? LoadFile(&flags) : Load(&flags); };
+        ASSERT_TRUE(load());
+        // An allocation failing inside the forms query leaves the paper numbers 0.
+        const std::string compiled = Content(h_, CFGSECT_PAPER_ID);
+        BOOL fDone = FALSE;
+        for (LONG k = 1; k < 400 && !fDone; k++) {
+            Empty();
+            LONG live = PLAT_GlobalLiveBlocks();
+            PLAT_FailAllocation(k);
+            BOOL ok = load();
+            PLAT_FailAllocation(0);
+            if (ok) {
+                EXPECT_EQ(Content(h_, CFGSECT_PAPER_ID), compiled) << code << " k " << k;
+            } else {
+                for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
+                    EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << code << " k " << k;
+                EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << code << " k " << k;
+            }
+            fDone = ok && k > 60;
+        }
+        Empty();
+    }
+}
+
+}  // namespace
