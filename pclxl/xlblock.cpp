@@ -92,7 +92,7 @@ BOOL PDL_BeginImageBlock(PXLDEV dev, DWORD rowBytes, WORD rows, BOOL singleRowSo
 {
     XLRasterBlock rb = XL_GetRasterBlock(dev);
     XLCompBuffers *comp = CompBuffersOf(rb);
-    if (!comp || PDL_MaxDeltaRowSize(rowBytes) > comp->cb) {
+    if (!comp) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -19,7 +19,7 @@ BOOL PDL_InitCompBuffers(PXLDEV dev, DWORD size);
 void PDL_FreeCompBuffers(PXLDEV dev);
 // Starts an image of rows rows of rowBytes padded bytes: allocates its block buffer and
 // resets the block state. singleRowSource: the source bitmap has one row. The compression
-// buffers must be there (PDL_InitCompBuffers) for rows of at most rowBytes bytes.
+// buffers must be there (PDL_InitCompBuffers).
 BOOL PDL_BeginImageBlock(PXLDEV dev, DWORD rowBytes, WORD rows, BOOL singleRowSource);
 // Sends the rows not yet sent and frees the block buffer.
 void PDL_EndImageBlock(PXLDEV dev);
