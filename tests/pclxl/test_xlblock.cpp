@@ -4,6 +4,7 @@
 #include "pclxl/xlblock.h"
 #include "pclxl/xlcomp.h"
 #include "pclxl/xlops.h"
+#include "platform/plat_test.h"
 #include "tests/pclxl/xlmemdev.h"
 #include "tests/pclxl/xlrowdecode.h"
 
@@ -293,6 +294,33 @@ TEST(XLBlock, CompWritePieces)
         EXPECT_EQ(CompWrite(&m, data.data(), c.length), c.length);
         EXPECT_EQ(m.Lengths(), c.writes) << c.length;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XLBlock, AllocationFailures)
+{
+    g_raster = MemRaster{};
+    XLMemDev m;
+    PLAT_FailAllocation(1);
+    EXPECT_FALSE(PDL_InitCompBuffers(&m, 64));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(g_raster.dwComp, 0u);
+    EXPECT_FALSE(PDL_BeginImageBlock(&m, 64, 2, FALSE));  // no compression buffers
+
+    ASSERT_TRUE(PDL_InitCompBuffers(&m, 64));
+    PLAT_FailAllocation(1);
+    EXPECT_FALSE(PDL_BeginImageBlock(&m, 64, 2, FALSE));
+    EXPECT_EQ(g_raster.dwBuffer, 0u);
+    Bytes row(64, 1);
+    EXPECT_FALSE(PDLWriteRasterScan(&m, row.data(), 64, TRUE, 1));  // no block buffer
+    PLAT_FailAllocation(0);
+    PDL_EndImageBlock(&m);
+    EXPECT_TRUE(m.writes.empty());
+    PDL_FreeCompBuffers(&m);
+    PDL_FreeCompBuffers(&m);  // nothing the second time
 }
 
 }  // namespace
