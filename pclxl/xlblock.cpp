@@ -68,6 +68,33 @@ void PDL_FreeCompBuffers(PXLDEV dev)
     *rb.pdwCompBuffers = 0;
 }
 
+BOOL AllocateScanBuffers(PXLDEV dev, DWORD size)
+{
+    FreeScanBuffers(dev);
+    XLRasterBlock rb = XL_GetRasterBlock(dev);
+    BYTE *scan = size <= 0xFFFFFFFFu / 32 ? AllocLocked(size + 4) : NULL;
+    if (!scan) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    *rb.pdwScanRow = (DWORD)(uintptr_t)scan;
+    if (!PDL_InitCompBuffers(dev, size)) {
+        FreeScanBuffers(dev);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The stretcher's own work buffers are freed by the stretcher with these.
+void FreeScanBuffers(PXLDEV dev)
+{
+    XLRasterBlock rb = XL_GetRasterBlock(dev);
+    FreeLocked((void *)(uintptr_t)*rb.pdwScanRow);
+    *rb.pdwScanRow = 0;
+    PDL_FreeCompBuffers(dev);
+}
+
 // The block capacity of an image. The larger rule covers big images; the lower bound keeps
 // room for any one row (a delta row with its length, or a row of literal runs), which the
 // plain rule does not give when a source of several rows is drawn into one row.

@@ -17,6 +17,11 @@ struct XLCompBuffers {
 BOOL PDL_InitCompBuffers(PXLDEV dev, DWORD size);
 // Frees the compression buffers; nothing when there are none.
 void PDL_FreeCompBuffers(PXLDEV dev);
+// Allocates the scan row (size + 4 zero-filled bytes, so that the pad after any row is zero)
+// and the compression buffers for rows of size bytes; on failure frees what it got.
+BOOL AllocateScanBuffers(PXLDEV dev, DWORD size);
+// Frees the scan row and the compression buffers and clears their pointers.
+void FreeScanBuffers(PXLDEV dev);
 // Starts an image of rows rows of rowBytes padded bytes: allocates its block buffer and
 // resets the block state. singleRowSource: the source bitmap has one row. The compression
 // buffers must be there (PDL_InitCompBuffers).

@@ -17,6 +17,7 @@ struct XLRasterBlock {
     WORD *pwFirstRow;      // first row of the current block
     WORD *pwRowsWritten;   // rows written so far
     DWORD *pdwCompBuffers; // the compression buffers (XLCompBuffers), or 0
+    DWORD *pdwScanRow;     // the scan row the stretcher builds rows in, or 0
 };
 
 // ---- defined by each module that links the image-block code

@@ -22,6 +22,7 @@ struct MemRaster {
     DWORD dwCursor, dwBuffer, dwFill, dwMode, dwWorst, dwCapacity;
     WORD wFirst, wWritten;
     DWORD dwComp;
+    DWORD dwScan;
 };
 MemRaster g_raster;
 
@@ -32,7 +33,7 @@ XLRasterBlock XL_GetRasterBlock(PXLDEV)
     MemRaster &r = g_raster;
     return XLRasterBlock{&r.wRows,     &r.dwImageBytes, &r.dwCursor, &r.dwBuffer,
                          &r.dwFill,    &r.dwMode,       &r.dwWorst,  &r.dwCapacity,
-                         &r.wFirst,    &r.wWritten,     &r.dwComp};
+                         &r.wFirst,    &r.wWritten,     &r.dwComp,  &r.dwScan};
 }
 
 namespace {
@@ -321,6 +322,23 @@ TEST(XLBlock, AllocationFailures)
     EXPECT_TRUE(m.writes.empty());
     PDL_FreeCompBuffers(&m);
     PDL_FreeCompBuffers(&m);  // nothing the second time
+
+    // The scan row and the compression buffers: either step failing leaves nothing.
+    for (LONG k : {1, 2}) {
+        PLAT_FailAllocation(k);
+        EXPECT_FALSE(AllocateScanBuffers(&m, 61)) << k;
+        PLAT_FailAllocation(0);
+        EXPECT_EQ(g_raster.dwScan, 0u) << k;
+        EXPECT_EQ(g_raster.dwComp, 0u) << k;
+    }
+    ASSERT_TRUE(AllocateScanBuffers(&m, 61));
+    const BYTE *scan = (const BYTE *)(uintptr_t)g_raster.dwScan;
+    for (int i = 0; i < 65; i++)
+        EXPECT_EQ(scan[i], 0) << i;  // the pad after the row reads as zeros
+    EXPECT_EQ(g_raster.dwWorst, PDL_MaxDeltaRowSize(61));
+    FreeScanBuffers(&m);
+    EXPECT_EQ(g_raster.dwScan, 0u);
+    EXPECT_EQ(g_raster.dwComp, 0u);
 }
 
 }  // namespace
