@@ -209,8 +209,9 @@ TEST(XLBlock, FirstRowChoosesTheMethod)
     f.Send(Rows{distinct});
     std::vector<PxlItem> items = f.Blocks();
     ASSERT_EQ(items.size(), 1u);
-    Bytes want = {0x63};
-    want.insert(want.end(), distinct.begin(), distinct.end());
+    Bytes want(101, 0x63);
+    for (int i = 0; i < 100; i++)
+        want[i + 1] = distinct[i];
     EXPECT_EQ(items[0].data, want);
 }
 
