@@ -14,8 +14,47 @@
 
 namespace {
 
-// Copies a host file to a host path; FALSE with the last error.
-BOOL CopyHostFile(const char *from, const char *to)
+// Copies a host file into the driver directory's version folder 3 under its own name and
+// gives its Windows path.
+BOOL CopyDriverFile(const char *hostFile, std::u16string *pWinPath)
+{
+    const char *slash = strrchr(hostFile, '/');
+    WCHAR base[MAX_PATH];
+    if (!PLAT_FromUtf8(slash ? slash + 1 : hostFile, base, MAX_PATH) || !base[0]) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    *pWinPath = std::u16string(PLAT_DRIVER_DIR) + u"\\3\\" + base;
+    char host[4096];
+    return PLAT_MapPath(pWinPath->c_str(), host, sizeof host) && HOST_CopyFile(hostFile, host);
+}
+
+// Creates the folders of a Windows path and, when missing, an empty file at its end.
+BOOL MakeOutputFile(LPCWSTR pszWinPath)
+{
+    char host[4096];
+    if (!PLAT_MapPath(pszWinPath, host, sizeof host))
+        return FALSE;
+    // The mapped path lies in the root; only what follows the root is created.
+    std::string path = host;
+    size_t i = strlen(PLAT_MachineRoot()) + 1;
+    for (; (i = path.find('/', i)) != std::string::npos; i++)
+        if (mkdir(path.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return FALSE;
+        }
+    int fd = open(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    close(fd);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL HOST_CopyFile(const char *from, const char *to)
 {
     int in = open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -48,46 +87,6 @@ BOOL CopyHostFile(const char *from, const char *to)
         SetLastError(ERROR_WRITE_FAULT);
     return ok;
 }
-
-// Copies a host file into the driver directory's version folder 3 under its own name and
-// gives its Windows path.
-BOOL CopyDriverFile(const char *hostFile, std::u16string *pWinPath)
-{
-    const char *slash = strrchr(hostFile, '/');
-    WCHAR base[MAX_PATH];
-    if (!PLAT_FromUtf8(slash ? slash + 1 : hostFile, base, MAX_PATH) || !base[0]) {
-        SetLastError(ERROR_INVALID_NAME);
-        return FALSE;
-    }
-    *pWinPath = std::u16string(PLAT_DRIVER_DIR) + u"\\3\\" + base;
-    char host[4096];
-    return PLAT_MapPath(pWinPath->c_str(), host, sizeof host) && CopyHostFile(hostFile, host);
-}
-
-// Creates the folders of a Windows path and, when missing, an empty file at its end.
-BOOL MakeOutputFile(LPCWSTR pszWinPath)
-{
-    char host[4096];
-    if (!PLAT_MapPath(pszWinPath, host, sizeof host))
-        return FALSE;
-    // The mapped path lies in the root; only what follows the root is created.
-    std::string path = host;
-    size_t i = strlen(PLAT_MachineRoot()) + 1;
-    for (; (i = path.find('/', i)) != std::string::npos; i++)
-        if (mkdir(path.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return FALSE;
-        }
-    int fd = open(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    close(fd);
-    return TRUE;
-}
-
-}  // namespace
 
 BOOL HOST_CreateMachine(const char *pszHostDir)
 {

@@ -16,6 +16,10 @@ typedef struct _HOST_PRINTERSETUP {
     LPCWSTR pszOutputFile;  // where the port's output goes, e.g. C:\OUTPUT\printer.prn
 } HOST_PRINTERSETUP;
 
+// Copies a host file to a host path (created or truncated); FALSE with the last error,
+// ERROR_FILE_NOT_FOUND when the source cannot be opened (errno tells why), else ERROR_WRITE_FAULT.
+BOOL HOST_CopyFile(const char *pszFrom, const char *pszTo);
+
 // Creates a machine root in hostDir (which may exist) and makes it this process's machine,
 // run by an administrator.
 BOOL HOST_CreateMachine(const char *pszHostDir);

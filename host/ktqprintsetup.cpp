@@ -150,20 +150,13 @@ void CopyFonts()
 
 BOOL KTQP_CopyFile(const std::string &from, const std::string &to, std::string *pWhy)
 {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
+    if (HOST_CopyFile(from.c_str(), to.c_str()))
+        return TRUE;
+    if (GetLastError() == ERROR_FILE_NOT_FOUND)
         *pWhy = "cannot read " + from + ": " + strerror(errno);
-        return FALSE;
-    }
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (out && in.peek() != std::ifstream::traits_type::eof())
-        out << in.rdbuf();
-    out.flush();
-    if (!out || in.bad()) {
+    else
         *pWhy = "cannot write " + to;
-        return FALSE;
-    }
-    return TRUE;
+    return FALSE;
 }
 
 std::string KTQP_Utf8(const std::u16string &s)

@@ -1,5 +1,6 @@
 // ktqexports: installs a module into a scratch machine root, loads it through the platform's
 // loader as the spooler would, and lists its export table.
+#include "host/hostinstall.h"
 #include "platform/plat_moduleabi.h"
 #include "platform/plat_path.h"
 #include "platform/platform.h"
@@ -8,7 +9,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <string>
 
 int main(int argc, char **argv)
@@ -24,21 +24,16 @@ int main(int argc, char **argv)
     }
     std::string file = argv[1];
     std::string base = file.substr(file.rfind('/') + 1);
-    std::string installed = std::string(tmpl) + "/c/WINDOWS/system32/spool/drivers/w32x86/3/" + base;
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ofstream out(installed, std::ios::binary);
-        out << in.rdbuf();
-        if (!in.good() || !out.good()) {
-            fprintf(stderr, "ktqexports: %s: cannot read\n", argv[1]);
-            return 1;
-        }
-    }
     WCHAR name[MAX_PATH], path[MAX_PATH];
-    PLAT_FromUtf8(base.c_str(), name, MAX_PATH);
+    char installed[4096];
     StringCchCopyW(path, MAX_PATH, PLAT_DRIVER_DIR u"\\3\\");
-    if (FAILED(StringCchCatW(path, MAX_PATH, name))) {
+    if (!PLAT_FromUtf8(base.c_str(), name, MAX_PATH) || FAILED(StringCchCatW(path, MAX_PATH, name)) ||
+        !PLAT_MapPath(path, installed, sizeof installed)) {
         fprintf(stderr, "ktqexports: %s: name too long\n", argv[1]);
+        return 1;
+    }
+    if (!HOST_CopyFile(file.c_str(), installed)) {
+        fprintf(stderr, "ktqexports: %s: cannot read\n", argv[1]);
         return 1;
     }
     int rc = 0;
@@ -48,7 +43,7 @@ int main(int argc, char **argv)
         rc = 1;
     } else {
         // The table is what GetProcAddress reads; list it and check that each name resolves.
-        void *dl = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        void *dl = dlopen(installed, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
         const KTQ_EXPORTTABLE *t = dl ? (const KTQ_EXPORTTABLE *)dlsym(dl, "KTQ_ExportTable") : nullptr;
         printf("%s: %u exports\n", base.c_str(), t ? t->cExports : 0u);
         for (DWORD i = 0; t && i < t->cExports; i++)
