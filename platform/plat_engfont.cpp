@@ -492,7 +492,7 @@ PLATAPI ULONG WINAPI FONTOBJ_cGetAllGlyphHandles(FONTOBJ *pfo, HGLYPH *phg)
 PLATAPI FD_GLYPHSET *WINAPI EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars)
 {
     FD_GLYPHSET *pgs = nullptr;
-    if (nCodePage < 0 || nFirstChar < 0 || cChars <= 0 || nFirstChar + cChars > 256) {
+    if (nCodePage < 0 || nFirstChar < 0 || nFirstChar > 256 || cChars <= 0 || cChars > 256 - nFirstChar) {
         SetLastError(ERROR_INVALID_PARAMETER);
     } else if (!EngShouldFail("EngComputeGlyphSet")) {
         // Each code's Unicode value, sorted; a value two codes share keeps the first code.

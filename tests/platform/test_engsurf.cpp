@@ -173,6 +173,7 @@ TEST(EngineSurface, GlyphSetOfTheAnsiCodePageIsAFixedBlockTheCallerFrees)
     EXPECT_EQ(EngComputeGlyphSet(0, 0, 256), nullptr);
     PLAT_FailAllocation(0);
     EXPECT_EQ(EngComputeGlyphSet(0, 200, 100), nullptr) << "past code 255";
+    EXPECT_EQ(EngComputeGlyphSet(0, 1, 0x7FFFFFFF), nullptr) << "a count whose end overflows";
     EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks);
 }
 
