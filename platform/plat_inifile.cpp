@@ -402,8 +402,11 @@ DWORD PLAT_IniWrite(const char *pszHost, LPCWSTR pszSection, LPCWSTR pszKey, LPC
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return ERROR_PATH_NOT_FOUND;
-    while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (flock(dfd, LOCK_EX) != 0)
+        if (errno != EINTR) {
+            close(dfd);  // never rewrite the file without the lock
+            return ERROR_ACCESS_DENIED;
+        }
     PLAT_INIFILE ini;
     struct stat st;
     mode_t mode = 0;

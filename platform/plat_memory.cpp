@@ -51,16 +51,22 @@ BOOL ShouldFail(Heap &h)
     return FALSE;
 }
 
-// The block a handle (movable) or pointer (fixed) names; NULL when there is none.
+// The block a handle (movable) or pointer (fixed) names; NULL, with ERROR_INVALID_HANDLE,
+// when there is none.
 Block *Find(Heap &h, HGLOBAL hMem)
 {
     DWORD i;
-    if (h.space && PLAT_HandleSpaceSlot(h.space, (UINT_PTR)hMem, &i))
-        return h.slots[i];
-    auto it = h.byPointer.find(hMem);
-    if (it != h.byPointer.end() && !it->second->fMovable)
-        return it->second;
-    return nullptr;
+    Block *b = nullptr;
+    if (h.space && PLAT_HandleSpaceSlot(h.space, (UINT_PTR)hMem, &i)) {
+        b = h.slots[i];
+    } else {
+        auto it = h.byPointer.find(hMem);
+        if (it != h.byPointer.end() && !it->second->fMovable)
+            b = it->second;
+    }
+    if (!b)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return b;
 }
 
 BYTE *AllocData(SIZE_T cb, BOOL fZero)
@@ -118,10 +124,8 @@ PLATAPI LPVOID WINAPI GlobalLock(HGLOBAL hMem)
     Heap &h = TheHeap();
     std::lock_guard<std::mutex> g(h.lock);
     Block *b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!b)
         return nullptr;
-    }
     if (!b->fMovable)
         return b->pData;
     if (!b->pData) {  // a zero-sized (discarded) block has nothing to lock
@@ -138,10 +142,8 @@ PLATAPI BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
     Heap &h = TheHeap();
     std::lock_guard<std::mutex> g(h.lock);
     Block *b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!b)
         return FALSE;
-    }
     if (!b->fMovable) {
         SetLastError(NO_ERROR);
         return FALSE;
@@ -163,10 +165,8 @@ PLATAPI HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
     Heap &h = TheHeap();
     std::lock_guard<std::mutex> g(h.lock);
     Block *b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!b)
         return hMem;
-    }
     DWORD i;
     if (b->fMovable && PLAT_HandleSpaceSlot(h.space, (UINT_PTR)hMem, &i))
         h.slots[i] = nullptr;
@@ -196,10 +196,8 @@ PLATAPI SIZE_T WINAPI GlobalSize(HGLOBAL hMem)
     Heap &h = TheHeap();
     std::lock_guard<std::mutex> g(h.lock);
     Block *b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!b)
         return 0;
-    }
     return b->cb;
 }
 
@@ -208,10 +206,8 @@ PLATAPI UINT WINAPI GlobalFlags(HGLOBAL hMem)
     Heap &h = TheHeap();
     std::lock_guard<std::mutex> g(h.lock);
     Block *b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!b)
         return GMEM_INVALID_HANDLE;
-    }
     return b->cLock | (b->fMovable && !b->pData ? GMEM_DISCARDED : 0);
 }
 
@@ -223,10 +219,8 @@ PLATAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
     Heap &h = TheHeap();
     std::lock_guard<std::mutex> g(h.lock);
     Block *b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!b)
         return nullptr;
-    }
     if (uFlags & GMEM_MODIFY)
         return hMem;
     if (dwBytes > 0x7FFFFFFF) {
