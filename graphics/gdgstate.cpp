@@ -9,7 +9,7 @@
 #include "pclxl/xlsimple.h"
 #include "pclxl/xlsource.h"
 #include "pclxl/xltoken.h"
-#include "graphics/gdmem.h"
+#include "settings/drvlib.h"
 #include "platform/platform.h"
 
 #include <math.h>
@@ -123,7 +123,7 @@ BOOL SetHPGLPenWidth(PDEV *pdev, LONG width)
 
 static void FreePendingDashes(PDEV *pdev)
 {
-    GdFreeBlock(pdev->pDashArray);
+    DRVLIB_FreeBlock(pdev->pDashArray);
     pdev->pDashArray = nullptr;
 }
 
@@ -152,7 +152,7 @@ BOOL SetHPGLPenStyle(PDEV *pdev, LONG style)
 
 void GdFreeUserLineStyle(PDEV *pdev)
 {
-    GdFreeBlock(pdev->UserLineAttrs.pstyle);
+    DRVLIB_FreeBlock(pdev->UserLineAttrs.pstyle);
     memset(&pdev->UserLineAttrs, 0, sizeof pdev->UserLineAttrs);
     FreePendingDashes(pdev);
 }
@@ -196,10 +196,10 @@ BOOL PCLSetUserDefLineType(PDEV *pdev, const LINEATTRS *pla, XFORMOBJ *pxo)
     DWORD n = pla->cstyle;
     if (n == 0 || n > GS_MAX_DASHES || !pla->pstyle)
         return SelectSolid(pdev);
-    PFLOAT_LONG copy = (PFLOAT_LONG)GdAllocBlock(sizeof(FLOAT_LONG) * n);
-    WORD *dashes = copy ? (WORD *)GdAllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
+    PFLOAT_LONG copy = (PFLOAT_LONG)DRVLIB_AllocBlock(sizeof(FLOAT_LONG) * n);
+    WORD *dashes = copy ? (WORD *)DRVLIB_AllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
     if (!dashes) {
-        GdFreeBlock(copy);
+        DRVLIB_FreeBlock(copy);
         return SelectSolid(pdev);
     }
     memcpy(copy, pla->pstyle, sizeof(FLOAT_LONG) * n);
