@@ -70,24 +70,26 @@ static BOOL ColourEmulation(const PDEV *pdev)
 
 // ---- line state
 
+// Sends a one-byte setting unless the same value is known to be in force, and records it.
+static BOOL SetCachedByte(PDEV *pdev, DWORD flag, BYTE *pCache, BYTE op, BYTE id, BYTE value)
+{
+    if ((pdev->flGState & flag) && *pCache == value)
+        return TRUE;
+    BOOL r = PCLWriteByteOp(pdev, op, id, value);
+    pdev->flGState |= flag;
+    *pCache = value;
+    return r;
+}
+
 BOOL SetHPGLLineCap(PDEV *pdev, BYTE cap)
 {
-    if ((pdev->flGState & GS_LINECAP) && pdev->bLineCap == cap)
-        return TRUE;
-    BOOL r = PCLWriteByteOp(pdev, XL_OP_SETLINECAP, XL_ATTR_LINECAPSTYLE, cap);
-    pdev->flGState |= GS_LINECAP;
-    pdev->bLineCap = cap;
-    return r;
+    return SetCachedByte(pdev, GS_LINECAP, &pdev->bLineCap, XL_OP_SETLINECAP, XL_ATTR_LINECAPSTYLE, cap);
 }
 
 BOOL SetHPGLLineJoin(PDEV *pdev, BYTE join)
 {
-    if ((pdev->flGState & GS_LINEJOIN) && pdev->bLineJoin == join)
-        return TRUE;
-    BOOL r = PCLWriteByteOp(pdev, XL_OP_SETLINEJOIN, XL_ATTR_LINEJOINSTYLE, join);
-    pdev->flGState |= GS_LINEJOIN;
-    pdev->bLineJoin = join;
-    return r;
+    return SetCachedByte(pdev, GS_LINEJOIN, &pdev->bLineJoin, XL_OP_SETLINEJOIN, XL_ATTR_LINEJOINSTYLE,
+                         join);
 }
 
 // The cache holds 8 bits: a larger limit is sent and leaves the cache invalid, so that it
