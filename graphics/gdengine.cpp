@@ -2,7 +2,7 @@
 #include "graphics/gdengine.h"
 #include "graphics/gdoutfn.h"
 #include "graphics/gdpdev.h"
-#include "graphics/gdmem.h"
+#include "settings/drvlib.h"
 #include "platform/platform.h"
 
 #include <string.h>
@@ -19,7 +19,7 @@ BOOL DRV_GetEngines(DRVENGINE **ppTable, DWORD *pc)
 {
     if (!ppTable || !pc)
         return FALSE;
-    DRVENGINE *t = (DRVENGINE *)GdAllocBlock(sizeof DRV_Engines);
+    DRVENGINE *t = (DRVENGINE *)DRVLIB_AllocBlock(sizeof DRV_Engines);
     *ppTable = t;
     if (!t)
         return FALSE;
@@ -35,7 +35,7 @@ BOOL DRV_FreeEngines(DRVENGINE *pTable)
 {
     if (!pTable)
         return FALSE;
-    GdFreeBlock(pTable);
+    DRVLIB_FreeBlock(pTable);
     return TRUE;
 }
 
@@ -53,7 +53,7 @@ BOOL PDL_FreeEngines(DRVENGINE *pList)
 {
     if (!pList)
         return FALSE;
-    GdFreeBlock(pList);
+    DRVLIB_FreeBlock(pList);
     return TRUE;
 }
 
@@ -184,7 +184,7 @@ BOOL OUTFUNC_DevEnable(PDEV *pdev, DRVENGINE *row)
 {
     if (!pdev || !row)
         return FALSE;
-    row->pvData = GdAllocBlock(sizeof(OutputFunctions));
+    row->pvData = DRVLIB_AllocBlock(sizeof(OutputFunctions));
     if (!row->pvData)
         return FALSE;
     pdev->pOutFuncs = row->pvData;
@@ -227,7 +227,7 @@ BOOL OUTFUNC_DevDisable(PDEV *pdev, DRVENGINE *row)
 {
     if (!pdev || !row || !row->pvData)
         return FALSE;
-    GdFreeBlock(row->pvData);
+    DRVLIB_FreeBlock(row->pvData);
     row->pvData = nullptr;
     pdev->pOutFuncs = nullptr;
     return TRUE;

@@ -84,7 +84,7 @@ BOOL WINAPI DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA *pded)
     pded->c = GD_HOOK_COUNT;
     pded->pdrvfn = gadrvfn;
     // The next PDEV loads the configuration afresh.
-    GdDiscardConfiguration();
+    DiscardDeviceInfo(nullptr, TRUE);
     return GdBuildGlyphSet();
 }
 
@@ -108,5 +108,5 @@ void WINAPI DrvDisableDriver(void)
 {
     UnbindUMPDMod();
     GdFreeGlyphSet();
-    GdDiscardConfiguration();
+    DiscardDeviceInfo(nullptr, TRUE);
 }

@@ -9,7 +9,7 @@
 #include "pclxl/xlsimple.h"
 #include "pclxl/xlsource.h"
 #include "pclxl/xltoken.h"
-#include "graphics/gdmem.h"
+#include "settings/drvlib.h"
 #include "platform/platform.h"
 
 #include <math.h>
@@ -70,24 +70,26 @@ static BOOL ColourEmulation(const PDEV *pdev)
 
 // ---- line state
 
+// Sends a one-byte setting unless the same value is known to be in force, and records it.
+static BOOL SetCachedByte(PDEV *pdev, DWORD flag, BYTE *pCache, BYTE op, BYTE id, BYTE value)
+{
+    if ((pdev->flGState & flag) && *pCache == value)
+        return TRUE;
+    BOOL r = PCLWriteByteOp(pdev, op, id, value);
+    pdev->flGState |= flag;
+    *pCache = value;
+    return r;
+}
+
 BOOL SetHPGLLineCap(PDEV *pdev, BYTE cap)
 {
-    if ((pdev->flGState & GS_LINECAP) && pdev->bLineCap == cap)
-        return TRUE;
-    BOOL r = PCLWriteByteOp(pdev, XL_OP_SETLINECAP, XL_ATTR_LINECAPSTYLE, cap);
-    pdev->flGState |= GS_LINECAP;
-    pdev->bLineCap = cap;
-    return r;
+    return SetCachedByte(pdev, GS_LINECAP, &pdev->bLineCap, XL_OP_SETLINECAP, XL_ATTR_LINECAPSTYLE, cap);
 }
 
 BOOL SetHPGLLineJoin(PDEV *pdev, BYTE join)
 {
-    if ((pdev->flGState & GS_LINEJOIN) && pdev->bLineJoin == join)
-        return TRUE;
-    BOOL r = PCLWriteByteOp(pdev, XL_OP_SETLINEJOIN, XL_ATTR_LINEJOINSTYLE, join);
-    pdev->flGState |= GS_LINEJOIN;
-    pdev->bLineJoin = join;
-    return r;
+    return SetCachedByte(pdev, GS_LINEJOIN, &pdev->bLineJoin, XL_OP_SETLINEJOIN, XL_ATTR_LINEJOINSTYLE,
+                         join);
 }
 
 // The cache holds 8 bits: a larger limit is sent and leaves the cache invalid, so that it
@@ -123,7 +125,7 @@ BOOL SetHPGLPenWidth(PDEV *pdev, LONG width)
 
 static void FreePendingDashes(PDEV *pdev)
 {
-    GdFreeBlock(pdev->pDashArray);
+    DRVLIB_FreeBlock(pdev->pDashArray);
     pdev->pDashArray = nullptr;
 }
 
@@ -152,7 +154,7 @@ BOOL SetHPGLPenStyle(PDEV *pdev, LONG style)
 
 void GdFreeUserLineStyle(PDEV *pdev)
 {
-    GdFreeBlock(pdev->UserLineAttrs.pstyle);
+    DRVLIB_FreeBlock(pdev->UserLineAttrs.pstyle);
     memset(&pdev->UserLineAttrs, 0, sizeof pdev->UserLineAttrs);
     FreePendingDashes(pdev);
 }
@@ -196,10 +198,10 @@ BOOL PCLSetUserDefLineType(PDEV *pdev, const LINEATTRS *pla, XFORMOBJ *pxo)
     DWORD n = pla->cstyle;
     if (n == 0 || n > GS_MAX_DASHES || !pla->pstyle)
         return SelectSolid(pdev);
-    PFLOAT_LONG copy = (PFLOAT_LONG)GdAllocBlock(sizeof(FLOAT_LONG) * n);
-    WORD *dashes = copy ? (WORD *)GdAllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
+    PFLOAT_LONG copy = (PFLOAT_LONG)DRVLIB_AllocBlock(sizeof(FLOAT_LONG) * n);
+    WORD *dashes = copy ? (WORD *)DRVLIB_AllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
     if (!dashes) {
-        GdFreeBlock(copy);
+        DRVLIB_FreeBlock(copy);
         return SelectSolid(pdev);
     }
     memcpy(copy, pla->pstyle, sizeof(FLOAT_LONG) * n);

@@ -5,6 +5,7 @@
 #include "graphics/gdsink.h"
 #include "pclxl/xlpage.h"
 #include "platform/platform.h"
+#include "settings/drvlib.h"
 
 #include <string.h>
 
@@ -53,16 +54,6 @@ void ClearJobState(PDEV *pdev, BOOL bReinitLayout)
         GdInitLayout(pdev, pdev->pdm->bNup & DMNUP_PAGES);
 }
 
-// Unlocks and frees a movable block by its locked pointer; nothing for NULL.
-static void FreeBlock(PVOID p)
-{
-    if (!p)
-        return;
-    HGLOBAL h = GlobalHandle(p);
-    GlobalUnlock(h);
-    GlobalFree(h);
-}
-
 void DefaultDevice(PDEV *pdev, BOOL bReinitLayout)
 {
     ClearJobState(pdev, bReinitLayout);
@@ -74,7 +65,7 @@ void DefaultDevice(PDEV *pdev, BOOL bReinitLayout)
     memset(pdev->awRasterKey2700, 0, sizeof pdev->awRasterKey2700);
     pdev->dwStretchWord = 0;
     GdFreeScanBuffers(pdev);
-    FreeBlock(pdev->pStretchInfo);
+    DRVLIB_FreeBlock(pdev->pStretchInfo);
     pdev->pStretchInfo = nullptr;
     pdev->hJobFonts = nullptr;
     pdev->pJobFonts = nullptr;

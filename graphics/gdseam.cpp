@@ -1,7 +1,7 @@
 // Stand-ins for code of other subsystems that the module's entry and device code calls.
 #include "graphics/gdseam.h"
 #include "graphics/gdoutfn.h"
-#include "settings/cfgglobals.h"
+#include "platform/platform.h"
 #include "settings/drvlib.h"
 
 #include <math.h>
@@ -13,11 +13,6 @@ BOOL GdBuildGlyphSet(void)
 
 void GdFreeGlyphSet(void)
 {
-}
-
-void GdDiscardConfiguration(void)
-{
-    ghCfg = nullptr;
 }
 
 WORD GdDriverVersion(void)

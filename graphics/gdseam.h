@@ -12,11 +12,6 @@ BOOL GdBuildGlyphSet(void);
 // SEAM: frees the glyph set (FreePCLGlyphSet); nothing until it exists.
 void GdFreeGlyphSet(void);
 
-// SEAM: discards the process's cached configuration and clears ghCfg (DiscardDeviceInfo(NULL,
-// 1) of the configuration cache). The module loads no configuration yet, so ghCfg is always
-// NULL here; until the cache exists this only clears the handle.
-void GdDiscardConfiguration(void);
-
 // SEAM: the driver version word (DriverVersion of the interface module's defaults): 0x061F on
 // Vista, else 0x051F. Stands in until that code is linked into this module.
 WORD GdDriverVersion(void);

@@ -2,6 +2,7 @@
 #include "graphics/gdsink.h"
 #include "graphics/gdumpd.h"
 #include "platform/platform.h"
+#include "settings/drvlib.h"
 #include "settings/envhdr.h"
 
 #include <string.h>
@@ -13,20 +14,15 @@ static BOOL SendRecord(PDEV *pdev, BYTE bType, LPCVOID pv, DWORD cb)
 {
     if (!UMPDfn.pfnWritePrinter || cb == 0xFFFFFFFFu)
         return FALSE;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)cb + 1);
-    BYTE *p = h ? (BYTE *)GlobalLock(h) : nullptr;
-    if (!p) {
-        if (h)
-            GlobalFree(h);
+    BYTE *p = (BYTE *)DRVLIB_AllocBlock(cb + 1);
+    if (!p)
         return FALSE;
-    }
     p[0] = bType;
     if (cb)
         memcpy(p + 1, pv, cb);
     DWORD written = 0;
     BOOL ok = UMPDfn.pfnWritePrinter(pdev->pJob, p, cb + 1, &written);
-    GlobalUnlock(h);
-    GlobalFree(h);
+    DRVLIB_FreeBlock(p);
     return ok;
 }
 

@@ -1,6 +1,6 @@
 // State objects.
 #include "graphics/gdstate.h"
-#include "graphics/gdmem.h"
+#include "settings/drvlib.h"
 #include "platform/platform.h"
 
 #include <string.h>
@@ -9,7 +9,7 @@
 static void DropData(STATEOBJ *pso)
 {
     if (pso->fl & STATEOBJ_OWNED)
-        GdFreeBlock(pso->pvData);
+        DRVLIB_FreeBlock(pso->pvData);
     pso->pvData = nullptr;
     pso->cbData = 0;
 }
@@ -19,7 +19,7 @@ BOOL STATEOBJ_StoreObjData(STATEOBJ *pso, const void *pv, DWORD cb, DWORD fl)
     pso->cbData = cb;
     // An owning object needs something to own: without data it only refers.
     if ((fl & STATEOBJ_OWNED) && pv && cb) {
-        pso->pvData = GdAllocBlock(cb);
+        pso->pvData = DRVLIB_AllocBlock(cb);
         if (!pso->pvData) {
             pso->cbData = 0;
             pso->fl = fl & ~STATEOBJ_OWNED;
@@ -36,11 +36,11 @@ BOOL STATEOBJ_StoreObjData(STATEOBJ *pso, const void *pv, DWORD cb, DWORD fl)
 
 STATEOBJ *STATEOBJ_CreateEx(const void *pv, DWORD cb, DWORD fl)
 {
-    STATEOBJ *pso = (STATEOBJ *)GdAllocBlock(sizeof(STATEOBJ));
+    STATEOBJ *pso = (STATEOBJ *)DRVLIB_AllocBlock(sizeof(STATEOBJ));
     if (!pso)
         return nullptr;
     if (!STATEOBJ_StoreObjData(pso, pv, cb, fl)) {
-        GdFreeBlock(pso);
+        DRVLIB_FreeBlock(pso);
         return nullptr;
     }
     return pso;
@@ -57,7 +57,7 @@ STATEOBJ *STATEOBJ_UpdateEx(STATEOBJ *pso, const void *pv, DWORD cb, DWORD fl)
         return STATEOBJ_CreateEx(pv, cb, STATEOBJ_OWNED);
     DropData(pso);
     if (!STATEOBJ_StoreObjData(pso, pv, cb, fl)) {
-        GdFreeBlock(pso);
+        DRVLIB_FreeBlock(pso);
         return nullptr;
     }
     return pso;
@@ -91,7 +91,7 @@ STATEOBJ *STATEOBJ_Delete(STATEOBJ *pso)
 {
     if (pso) {
         DropData(pso);
-        GdFreeBlock(pso);
+        DRVLIB_FreeBlock(pso);
     }
     return nullptr;
 }
