@@ -1,5 +1,6 @@
 // Printer description statements about halftoning.
 #include "settings/pdd_ht.h"
+#include "settings/drvlib.h"
 #include "settings/pddparse.h"
 #include "settings/pddread.h"
 #include "settings/pddread2.h"
@@ -74,17 +75,17 @@ int PDDKey_CustomDriverDither(PDDDATA *pdd, const char *)
     // A matrix is width x height bytes, allocated at once: both sides are bounded.
     if (height < 1 || width < 1 || height > PDD_HTMAXSIDE || width > PDD_HTMAXSIDE)
         return PDDERR_HALFTONE;
-    HTMATRIX *m = (HTMATRIX *)PDD_Alloc(sizeof(HTMATRIX));
-    BYTE *pb = (BYTE *)PDD_Alloc((DWORD)(width * height));
+    HTMATRIX *m = (HTMATRIX *)DRVLIB_AllocBlock(sizeof(HTMATRIX));
+    BYTE *pb = (BYTE *)DRVLIB_AllocBlock((DWORD)(width * height));
     if (!m || !pb) {
-        PDD_Free(m);
-        PDD_Free(pb);
+        DRVLIB_FreeBlock(m);
+        DRVLIB_FreeBlock(pb);
         return PDDERR_MEMORY;
     }
     // A second statement for the same halftone replaces its matrix.
     if (e->pExtra) {
-        PDD_Free(((HTMATRIX *)e->pExtra)->pb);
-        PDD_Free(e->pExtra);
+        DRVLIB_FreeBlock(((HTMATRIX *)e->pExtra)->pb);
+        DRVLIB_FreeBlock(e->pExtra);
     }
     m->width = width;
     m->height = height;

@@ -1,5 +1,6 @@
 // The finishing passes over a parsed description.
 #include "settings/pddfinish.h"
+#include "settings/drvlib.h"
 #include "settings/pddread.h"
 #include "settings/pddread2.h"
 
@@ -88,7 +89,7 @@ PAGEPIXELS *AddPagePixels(PDDDATA *pdd, PDDITEM *pRes, PDDPAPER *pPaper, int ori
         char name[2 * PDD_TXTMAX + 1];
         lstrcpynA(name, pPaper->name.text, (int)sizeof name);
         StringCchCatA(name, sizeof name, pRes->name.text);
-        pp = (PAGEPIXELS *)PDD_Alloc(sizeof(PAGEPIXELS));
+        pp = (PAGEPIXELS *)DRVLIB_AllocBlock(sizeof(PAGEPIXELS));
         if (!pp) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
@@ -96,7 +97,7 @@ PAGEPIXELS *AddPagePixels(PDDDATA *pdd, PDDITEM *pRes, PDDPAPER *pPaper, int ori
         PDDITEM *e = PDD_AppendItem(name, &pdd->pagePixels.pHead, &pdd->pagePixels.count);
         if (!e) {
             DWORD err = GetLastError();
-            PDD_Free(pp);
+            DRVLIB_FreeBlock(pp);
             SetLastError(err);
             return nullptr;
         }

@@ -6,6 +6,7 @@
 // entry as soon as it has the entry's name (the entry stays when a later step fails), and
 // returns 1 for a missing token or a value outside its legal set.
 #include "settings/pddparse.h"
+#include "settings/drvlib.h"
 #include "settings/pdd_ht.h"
 #include "settings/pddopts.h"
 #include "settings/pddpaper.h"
@@ -285,7 +286,7 @@ static int KeyGrayscaleMap(PDDDATA *pdd, const char *)
     if (!e)
         return PDDERR_STATEMENT;
     if (!e->pExtra) {
-        WORD *mark = (WORD *)PDD_Alloc(sizeof(WORD));
+        WORD *mark = (WORD *)DRVLIB_AllocBlock(sizeof(WORD));
         if (!mark)
             return PDDERR_MEMORY;
         *mark = 1;
@@ -338,7 +339,7 @@ static int KeyMediaType(PDDDATA *pdd, const char *)
 static DWORD *BinFlags(PDDITEM *e)
 {
     if (!e->pExtra)
-        e->pExtra = PDD_Alloc(sizeof(DWORD));
+        e->pExtra = DRVLIB_AllocBlock(sizeof(DWORD));
     return (DWORD *)e->pExtra;
 }
 

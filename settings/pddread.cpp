@@ -1,5 +1,6 @@
 // The printer description reader.
 #include "settings/pddread.h"
+#include "settings/drvlib.h"
 #include "settings/pddfile.h"
 #include "settings/pddfinish.h"
 #include "settings/pddlines.h"
@@ -219,7 +220,7 @@ static int Parse(HGLOBAL hPdd, LPCWSTR pszFile, const BYTE *pb, DWORD cb, BOOL f
         SetLastError(ERROR_INVALID_PARAMETER);
         return PDDERR_MEMORY;
     }
-    PDDFILE *pf = (PDDFILE *)PDD_Alloc(sizeof(PDDFILE));
+    PDDFILE *pf = (PDDFILE *)DRVLIB_AllocBlock(sizeof(PDDFILE));
     if (!pf) {
         int code = PDD_HandleError(pdd, PDDERR_MEMORY, "pddread", __LINE__);
         GlobalUnlock(hPdd);
@@ -261,7 +262,7 @@ static int Parse(HGLOBAL hPdd, LPCWSTR pszFile, const BYTE *pb, DWORD cb, BOOL f
             code = PDDERR_MEMORY;
     }
     pdd->pFile = pf->pOuter;
-    PDD_Free(pf);
+    DRVLIB_FreeBlock(pf);
     GlobalUnlock(hPdd);
     return code;
 }
@@ -316,10 +317,10 @@ static void FreeItems(PDDLIST *pl, int kind)
     for (PDDITEM *e = pl->pHead; e;) {
         PDDITEM *next = e->next;
         if (kind == EXTRA_MATRIX && e->pExtra)
-            PDD_Free(((HTMATRIX *)e->pExtra)->pb);
+            DRVLIB_FreeBlock(((HTMATRIX *)e->pExtra)->pb);
         if (kind != EXTRA_NONE)
-            PDD_Free(e->pExtra);
-        PDD_Free(e);
+            DRVLIB_FreeBlock(e->pExtra);
+        DRVLIB_FreeBlock(e);
         e = next;
     }
     pl->pHead = pl->pDefault = nullptr;
@@ -345,12 +346,12 @@ int PDD_FreeLists(HGLOBAL hPdd)
     FreeItems(&pdd->colorSpaces, EXTRA_BLOCK);
     for (PDDPAPER *e = pdd->papers.pHead; e;) {
         PDDPAPER *next = e->next;
-        PDD_Free(e);
+        DRVLIB_FreeBlock(e);
         e = next;
     }
     for (PDDENV *e = pdd->environment.pHead; e;) {
         PDDENV *next = e->next;
-        PDD_Free(e);
+        DRVLIB_FreeBlock(e);
         e = next;
     }
     GlobalUnlock(hPdd);

@@ -1,27 +1,8 @@
 // Text operations and option lists of the parsed printer description.
 #include "settings/pddread2.h"
+#include "settings/drvlib.h"
 
 #include <string.h>
-
-PVOID PDD_Alloc(DWORD cb)
-{
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-    if (!h)
-        return nullptr;
-    PVOID pv = GlobalLock(h);
-    if (!pv)
-        GlobalFree(h);
-    return pv;
-}
-
-void PDD_Free(PVOID pv)
-{
-    if (!pv)
-        return;
-    HGLOBAL h = GlobalHandle(pv);
-    GlobalUnlock(h);
-    GlobalFree(h);
-}
 
 void trimcrlf(char *psz)
 {
@@ -189,7 +170,7 @@ static PDDITEM *FindOrAddItem(const PDDNAME *pn, PDDITEM **ppHead, LONG *pCount,
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    PDDITEM *e = (PDDITEM *)PDD_Alloc(sizeof(PDDITEM));
+    PDDITEM *e = (PDDITEM *)DRVLIB_AllocBlock(sizeof(PDDITEM));
     if (!e) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -251,7 +232,7 @@ PDDENV *GetOrAddEnvironmentEntry(const char *pszName, PDDENV **ppHead, LONG *pCo
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    PDDENV *e = (PDDENV *)PDD_Alloc(sizeof(PDDENV));
+    PDDENV *e = (PDDENV *)DRVLIB_AllocBlock(sizeof(PDDENV));
     if (!e) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -294,7 +275,7 @@ static PDDPAPER *FindOrAddPaper(PDDDATA *pdd, const char *pszName, int *pOrient,
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    PDDPAPER *e = (PDDPAPER *)PDD_Alloc(sizeof(PDDPAPER));
+    PDDPAPER *e = (PDDPAPER *)DRVLIB_AllocBlock(sizeof(PDDPAPER));
     if (!e) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

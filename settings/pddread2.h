@@ -2,11 +2,6 @@
 #pragma once
 #include "settings/pdddata.h"
 
-// ---- memory: movable zero-filled blocks, handed out locked
-PVOID PDD_Alloc(DWORD cb);
-// Unlocks and frees a block from PDD_Alloc; NULL does nothing.
-void PDD_Free(PVOID pv);
-
 // ---- TXT
 // Cuts a text at its first CR or LF.
 void trimcrlf(char *psz);

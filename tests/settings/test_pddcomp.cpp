@@ -2,6 +2,7 @@
 // their descriptions say, read back through the sections' entries, and that pass the
 // validator before and after the load-time update.
 #include "settings/cfgsect.h"
+#include "settings/drvlib.h"
 #include "settings/pddcompids.h"
 #include "settings/pddread2.h"
 #include "tests/settings/test_pddcompsupport.h"
@@ -524,7 +525,7 @@ TEST_F(PddCompile, InsertCodesFitEveryTypePlaced)
     for (PDDITEM *e = keep->next; e;) {
         PDDITEM *next = e->next;
         if (e != late)
-            PDD_Free(e);
+            DRVLIB_FreeBlock(e);
         e = next;
     }
     keep->next = late;
