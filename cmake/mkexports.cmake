@@ -55,7 +55,7 @@ endif()
 
 file(WRITE ${OUT_CPP}.tmp
 "// Generated from ${DEF}; do not edit.
-#include \"platform/plat_moduleabi.h\"
+#include \"platform/kernel/plat_moduleabi.h\"
 
 ${decls}
 static const KTQ_EXPORT gaExports[] = {

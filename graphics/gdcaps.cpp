@@ -1,7 +1,7 @@
 // GDIINFO and DEVINFO of a PDEV.
 #include "graphics/gdcaps.h"
 #include "graphics/gdseam.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <string.h>
 

@@ -3,7 +3,7 @@
 #include "graphics/gdoutfn.h"
 #include "graphics/gdpdev.h"
 #include "settings/drvlib.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <string.h>
 

@@ -2,7 +2,7 @@
 // enable, disable, reset, document start, document end and page start. One engine exists,
 // the output-function engine, which builds the PDEV's output-function table.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 struct _PDEV;
 struct _DRVENGINE;

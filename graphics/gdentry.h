@@ -1,8 +1,8 @@
 // The graphics module's exports and its process-wide state: the process entry point and the
 // three driver functions through which the graphics engine finds the hooks.
 #pragma once
-#include "platform/plat_ddi.h"
-#include "platform/platform.h"
+#include "platform/engine/plat_ddi.h"
+#include "platform/kernel/platform.h"
 
 extern HINSTANCE ghInstance;  // this module, as received at process attach
 

@@ -10,7 +10,7 @@
 #include "pclxl/xlsource.h"
 #include "pclxl/xltoken.h"
 #include "settings/drvlib.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <math.h>
 #include <string.h>

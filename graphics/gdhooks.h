@@ -3,7 +3,7 @@
 // check fails, sets ERROR_INVALID_PARAMETER and returns its refused value.
 #pragma once
 #include "graphics/gdentry.h"
-#include "platform/plat_ddihook.h"
+#include "platform/engine/plat_ddihook.h"
 
 #define GD_HOOK_COUNT 29
 

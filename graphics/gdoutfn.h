@@ -2,7 +2,7 @@
 // Each slot takes the arguments of its hook and the PDEV last; the pattern copy, which only
 // the bit-block transfer reaches, takes the PDEV first.
 #pragma once
-#include "platform/plat_ddihook.h"
+#include "platform/engine/plat_ddihook.h"
 
 struct _PDEV;
 

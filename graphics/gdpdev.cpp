@@ -4,7 +4,7 @@
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlpage.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 
 #include <string.h>

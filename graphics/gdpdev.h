@@ -4,7 +4,7 @@
 #pragma once
 #include "pclxl/xlctx.h"
 #include "pclxl/xlgscache.h"
-#include "platform/plat_ddiobj.h"
+#include "platform/engine/plat_ddiobj.h"
 #include "settings/devmode.h"
 
 #define PDEV_SIGNATURE 0x50434C58u  // the bytes "XLCP" in memory

@@ -1,7 +1,7 @@
 // Stand-ins for code of other subsystems that the module's entry and device code calls.
 #include "graphics/gdseam.h"
 #include "graphics/gdoutfn.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 
 #include <math.h>

@@ -2,7 +2,7 @@
 // here stands in for one of another subsystem (or of this one, still to come) and is replaced
 // by a call of that code when it exists; its comment says what it does until then.
 #pragma once
-#include "platform/plat_ddiobj.h"
+#include "platform/engine/plat_ddiobj.h"
 
 struct _PDEV;
 

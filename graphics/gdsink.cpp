@@ -1,7 +1,7 @@
 // The byte sink: the output buffer, its two roads, and the control records.
 #include "graphics/gdsink.h"
 #include "graphics/gdumpd.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 #include "settings/envhdr.h"
 

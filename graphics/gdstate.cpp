@@ -1,7 +1,7 @@
 // State objects.
 #include "graphics/gdstate.h"
 #include "settings/drvlib.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <string.h>
 

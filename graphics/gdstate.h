@@ -1,7 +1,7 @@
 // State objects: a small record of a data pointer and a length that either refers to the
 // caller's data or owns a private copy of it.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 #define STATEOBJ_OWNED 0x2u  // the object owns a private copy of the data and frees it
 

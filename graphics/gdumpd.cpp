@@ -1,7 +1,7 @@
 // Finding, loading and binding the spool-side module.
 #include "graphics/gdumpd.h"
 #include "graphics/gdentry.h"
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 HMODULE hUMPDMod;
 UMPDFN UMPDfn;

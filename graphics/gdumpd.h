@@ -5,7 +5,7 @@
 // name; each slot is NULL when the module or that export is missing, and a NULL slot is never
 // called: it counts as a call that failed, or is skipped where the result is not used.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 typedef HANDLE(WINAPI *PFN_UMPDStartDoc)(HANDLE hPrinter, DWORD dwJobId);
 typedef BOOL(WINAPI *PFN_UMPDJob)(HANDLE hJob);

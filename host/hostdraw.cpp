@@ -3,8 +3,8 @@
 // DrvBitBlt with a pattern ROP, bitmaps to the blit the item names, text to DrvTextOut. Only
 // drawing the surface hooked is handed over; the rest is recorded as skipped.
 #include "host/hostdraw.h"
-#include "platform/plat_enghost.h"
-#include "platform/plat_kernel.h"
+#include "platform/engine/plat_enghost.h"
+#include "platform/kernel/plat_kernel.h"
 
 #include <math.h>
 #include <string.h>

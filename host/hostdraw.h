@@ -2,7 +2,7 @@
 // font, string) and the call of the drawing hook the engine would make for it.
 #pragma once
 #include "host/hostpage.h"
-#include "platform/plat_ddihook.h"
+#include "platform/engine/plat_ddihook.h"
 
 #include <map>
 #include <string>

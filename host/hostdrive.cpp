@@ -1,8 +1,8 @@
 // The host's driving of a graphics module through its exported entry points and its hook
 // table, in the order the graphics engine uses.
 #include "host/hostdrive.h"
-#include "platform/plat_enghost.h"
-#include "platform/plat_kernel.h"
+#include "platform/engine/plat_enghost.h"
+#include "platform/kernel/plat_kernel.h"
 
 #include <string.h>
 

@@ -3,7 +3,7 @@
 // when the surface is marked for banding), resetting the device, and tearing it all down.
 #pragma once
 #include "host/hostdraw.h"
-#include "platform/plat_enghost.h"
+#include "platform/engine/plat_enghost.h"
 #include "host/hostpage.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // Printer installation into a machine root.
 #include "host/hostinstall.h"
-#include "platform/plat_path.h"
-#include "platform/plat_spoolhost.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/spooler/plat_spoolhost.h"
+#include "platform/kernel/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>

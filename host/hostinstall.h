@@ -1,7 +1,7 @@
 // Installing a printer into a machine root, as the spooler's printer installation would: the
 // driver files into the driver directory, a port with its output file, the printer record.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // A printer to install. Files are host paths; names and the output file are Windows names.
 typedef struct _HOST_PRINTERSETUP {

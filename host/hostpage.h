@@ -1,7 +1,7 @@
 // The host's page model: what an application draws on a page, in device pixels and device
 // colours (0x00BBGGRR), before the host turns it into engine objects and hook calls.
 #pragma once
-#include "platform/plat_ddifont.h"
+#include "platform/engine/plat_ddifont.h"
 
 #include <string>
 #include <vector>

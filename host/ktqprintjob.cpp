@@ -8,8 +8,8 @@
 #include "host/hostdrive.h"
 #include "host/ktqprintdoc.h"
 #include "host/ktqprintsetup.h"
-#include "platform/plat_path.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // ktqprint's printing: the sample document through the printer's graphics module, as the
 // graphics engine drives it, and what reaches the spooler copied to the printer's output file.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 #include <stdio.h>
 

@@ -4,8 +4,8 @@
 #include "host/ktqprintsetup.h"
 #include "host/hostinstall.h"
 #include "host/ktqprintdoc.h"
-#include "platform/plat_path.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // file of each printer it installs, the host file a printer's output is copied to, and the
 // installation itself.
 #pragma once
-#include "platform/plat_spool.h"
+#include "platform/spooler/plat_spool.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 // the configuration handle cannot be secured, and otherwise stores XLChooseClassLevel of the
 // two configuration values and returns 1.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #define XL_CLASS_20 20
 #define XL_CLASS_21 21

@@ -1,6 +1,6 @@
 // Row encoders of raster images: PackBits (CompressMode 1) and delta row (CompressMode 3).
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #define XL_COMP_NONE 0x7FFFFFFFu  // an encoder's result when it gives no usable encoding
 #define XL_MODE_UNCHOSEN 255      // CompressMode of an image before its first row

@@ -7,7 +7,7 @@
 // context and byte sink; nothing else of the writer differs between the modules, so the same
 // calls give the same bytes in both. Tests define them over a memory context (tests/pclxl).
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "pclxl/xlgscache.h"
 
 typedef void *PXLDEV;

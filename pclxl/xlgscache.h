@@ -9,7 +9,7 @@
 // reaches them through XLGraphicsStateCache, the set of pointers that
 // XL_GetGraphicsStateCache (xlctx.h) returns for a context.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // PDEV offsets of the parts and fields.
 #define XL_PDEV_CHARCACHE 188      // XLCharCache

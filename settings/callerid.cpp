@@ -2,8 +2,8 @@
 #include "settings/callerid.h"
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_string.h"
 
 DWORD FilenameFromPath(LPWSTR pszDest, DWORD cchDest, LPCWSTR pszPath, DWORD cchPath)
 {

@@ -1,7 +1,7 @@
 // Caller identification: the executable of the process the module runs in, its file name and
 // the version words of its version resource, for the job header's application line.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // Capacity of the work buffers for the executable's path and name, in characters.
 #define CALLERID_PATHSIZE 512

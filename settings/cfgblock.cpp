@@ -1,6 +1,6 @@
 // The chain of typed blocks in the configuration block, and the custom paper entries.
 #include "settings/cfgblock.h"
-#include "settings/bndread.h"
+#include "platform/kernel/plat_bndread.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // The configuration block's own head: its chain of typed blocks and the custom paper entries.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/cfginfo.h"
 
 // Writes the five chain headers at their fixed places.

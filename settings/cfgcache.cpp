@@ -1,7 +1,7 @@
 // The process configuration cache: building, reusing and dropping ghCfg.
 #include "settings/cfgcache.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfglock.h"
 #include "settings/cfgsect.h"

@@ -3,7 +3,7 @@
 // handle, and the section access the readers build on. Lock order: the process mutex, then
 // the configuration mutex, never the reverse.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/cfginfo.h"
 
 struct PrivateDevmode;

@@ -1,7 +1,7 @@
 // Paper sizes from the process configuration.
 #include "settings/cfgcachepaper.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgcacheread.h"

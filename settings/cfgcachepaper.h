@@ -1,7 +1,7 @@
 // Paper sizes from the process configuration: dimensions and printable area in 1/720 inch,
 // the page size in device pixels, the paper of a size, and the custom sizes' margins.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 struct PrivateDevmode;
 

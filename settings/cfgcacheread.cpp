@@ -2,7 +2,7 @@
 // reads under the configuration lock (never the reverse order) and releases it on every path.
 #include "settings/cfgcacheread.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"

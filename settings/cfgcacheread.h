@@ -5,7 +5,7 @@
 // there is none or an index is outside its list. Buffers are the caller's; every size is the
 // whole buffer, terminator included.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 struct PrivateDevmode;
 

@@ -1,6 +1,6 @@
 // Process-wide settings state that every module holds its own copy of.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 extern HGLOBAL ghCfg;           // the module's one configuration block, NULL until first used
 extern HANDLE ghProcessMutex;   // guards validating and reloading the cached configuration

@@ -2,7 +2,7 @@
 // custom size records and the 53 section slots. A stored format: packed, little-endian,
 // written byte for byte into the cache file and, up to the section table, into printer data.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 #define CFG_VERSION 37            // written by the compiler and the cache writer
 #define CFG_HEADER_SIZE 362       // head length that the printer-data form stores

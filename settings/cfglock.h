@@ -1,7 +1,7 @@
 // The lock protocol around every access to the configuration block: the module's
 // configuration mutex is held from SecureCFGHandle to ReleaseCFGHandle.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfginfo.h"
 
 // Waits for a mutex without time-out; nothing for a NULL handle.

@@ -2,7 +2,7 @@
 // records of the sections whose entries are not texts. Stored formats: packed, little-endian,
 // lengths in 1/720 inch.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // CfgFlags bits.
 #define CFGF_APPLYINAPPS 0x1u          // apply button in applications

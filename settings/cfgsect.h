@@ -1,7 +1,7 @@
 // Section blocks of the configuration: sizing, allocating, locking and freeing the movable
 // block that each section slot owns. Each takes the first slot and a slot count.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfginfo.h"
 
 // A sizing rule of the compiler: entry size = (provisional size + addend) x multiplier.

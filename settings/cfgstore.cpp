@@ -1,7 +1,7 @@
 // Choosing the stored form, compiling the description, and the file facts both forms use.
 #include "settings/cfgstore.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfglock.h"
 #include "settings/cfgsect.h"

@@ -3,7 +3,7 @@
 // description. A stored copy is used while the description file is unchanged; otherwise the
 // description is compiled and the result stored again.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/cfginfo.h"
 
 struct PrivateDevmode;

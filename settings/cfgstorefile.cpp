@@ -1,7 +1,7 @@
 // The cache file beside the printer description: the block, then the sections' data.
 #include "settings/cfgstore.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgsect.h"
 #include "settings/cfgvalid.h"

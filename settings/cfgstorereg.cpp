@@ -2,7 +2,7 @@
 // "PDD_Time".
 #include "settings/cfgstore.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgsect.h"
 #include "settings/cfgvalid.h"

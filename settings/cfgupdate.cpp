@@ -2,7 +2,7 @@
 #include "settings/cfgupdate.h"
 #include "settings/cfgsect.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <string.h>
 

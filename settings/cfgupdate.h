@@ -1,7 +1,7 @@
 // The load-time update of a configuration block: names compiled as ANSI become UTF-16, and
 // paper identifiers are resolved, section by section in slot order.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/cfginfo.h"
 
 // A section's update routine; TRUE when the section's work is done.

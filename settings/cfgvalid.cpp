@@ -1,9 +1,9 @@
 // Validation of a stored configuration block: the head, the chain and every section's
 // numbers first, then each section's entries, all read through a bounded reader.
 #include "settings/cfgvalid.h"
-#include "settings/bndread.h"
+#include "platform/kernel/plat_bndread.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Checks of a configuration block that comes from storage (the cache file or printer data)
 // before anything else reads it: a damaged block is refused, never read out of bounds.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/cfginfo.h"
 
 // Largest total of section data a block may claim: far above any printer description, and

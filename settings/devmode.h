@@ -2,7 +2,7 @@
 // checksummed private sections and a terminal section header, then the plug-in's data.
 // A stored and exchanged format: packed, little-endian, every field at its fixed offset.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // ---- the public DEVMODEW (dmSpecVersion 0x401)
 

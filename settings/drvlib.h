@@ -9,7 +9,7 @@
 // Every block a function here returns is a movable, zero-filled global block, locked; it
 // belongs to the caller, who releases it with DRVLIB_FreeBlock.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 struct _devicemodeW;
 

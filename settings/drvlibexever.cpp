@@ -1,10 +1,10 @@
 // The version words of an executable, from its version resource.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_string.h"
-#include "platform/plat_user.h"
-#include "platform/plat_version.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_string.h"
+#include "platform/kernel/plat_user.h"
+#include "platform/kernel/plat_version.h"
 
 // Reads the fixed file information of a file's version resource through the wide calls, or
 // the ANSI ones on the 9x systems, which also want the thread's messages handled meanwhile.

@@ -1,10 +1,10 @@
 // The driver's private INI file and the per-printer INI file.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_profile.h"
-#include "platform/plat_spool.h"
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_profile.h"
+#include "platform/spooler/plat_spool.h"
+#include "platform/kernel/plat_string.h"
 
 #include <stdio.h>
 

@@ -7,9 +7,9 @@
 // of the same name.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_spool.h"
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/spooler/plat_spool.h"
+#include "platform/kernel/plat_string.h"
 
 namespace {
 

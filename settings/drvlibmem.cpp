@@ -1,7 +1,7 @@
 // The blocks the driver library hands out: movable, zero-filled, locked.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
+#include "platform/kernel/plat_kernel.h"
 
 LPVOID DRVLIB_AllocBlock(DWORD cb)
 {

@@ -1,9 +1,9 @@
 // Printer-data values: reads into new blocks, and writes skipped when nothing would change.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_spool.h"
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/spooler/plat_spool.h"
+#include "platform/kernel/plat_string.h"
 
 #include <string.h>
 

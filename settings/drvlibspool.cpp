@@ -1,9 +1,9 @@
 // Spooler queries into new blocks, with the information levels each system answers.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_spool.h"
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/spooler/plat_spool.h"
+#include "platform/kernel/plat_string.h"
 
 #include <initializer_list>
 

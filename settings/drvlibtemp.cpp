@@ -1,8 +1,8 @@
 // The directory for the driver's temporary files.
 #include "settings/drvlib.h"
 
-#include "platform/plat_file.h"
-#include "platform/plat_kernel.h"
+#include "platform/kernel/plat_file.h"
+#include "platform/kernel/plat_kernel.h"
 
 // Whether the drive of a path (its first three characters, a root such as C:\) can hold
 // temporary files: a removable, fixed, remote or RAM drive that answers a free-space query.

@@ -1,7 +1,7 @@
 // UTF-16 text to the ANSI code page, cut to a character and a byte limit.
 #include "settings/drvlib.h"
 
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_string.h"
 
 // The characters to convert: the text with its terminator, at most nLimit of them when
 // nLimit is positive.

@@ -1,8 +1,8 @@
 // The code of the running Windows version.
 #include "settings/drvlib.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_version.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_version.h"
 
 WindowsVersionCode DRVLIB_GetWindowsVersion(void)
 {

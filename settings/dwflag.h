@@ -1,6 +1,6 @@
 // Masked bit fields of the option words of the configuration and the driver DEVMODE.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // Number of trailing zero bits of a mask; 4 for a zero mask.
 DWORD GetShiftMask(DWORD dwMask);

@@ -1,7 +1,7 @@
 // Checksums of the driver DEVMODE: the header checksum at 420 over the private header, and
 // one checksum per section in its header.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/devmode.h"
 #include "settings/envhdr.h"
 

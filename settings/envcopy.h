@@ -1,6 +1,6 @@
 // Copies of driver DEVMODEs: the private sections of one into another, and whole copies.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/devmode.h"
 
 // Copies every verified private section except section 3 from pdmSrc into pdmDst, which must

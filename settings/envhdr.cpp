@@ -1,6 +1,6 @@
 // Section headers of the driver DEVMODE.
 #include "settings/envhdr.h"
-#include "settings/bndread.h"
+#include "platform/kernel/plat_bndread.h"
 
 #include <string.h>
 

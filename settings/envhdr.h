@@ -1,7 +1,7 @@
 // The section headers of a driver DEVMODE: writing them, and reading one from a DEVMODE that
 // may come from outside, within the DEVMODE's own bounds.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/devmode.h"
 
 // 688: the offset of the plug-in data and the size of a DEVMODE without it.

@@ -1,8 +1,8 @@
 // The long printer name of a driver DEVMODE, and freeing a DEVMODE.
 #include "settings/envmem.h"
 
-#include "platform/plat_kernel.h"
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_string.h"
 
 #include <string.h>
 

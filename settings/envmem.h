@@ -1,6 +1,6 @@
 // Memory of a driver DEVMODE: its long-printer-name block and its release.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/devmode.h"
 
 // Clears the long-name field (without freeing what it held: a caller that owns a block frees

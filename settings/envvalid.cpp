@@ -2,7 +2,7 @@
 #include "settings/envvalid.h"
 #include "settings/envchk.h"
 
-#include "platform/plat_string.h"
+#include "platform/kernel/plat_string.h"
 
 #include <string.h>
 

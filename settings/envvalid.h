@@ -1,6 +1,6 @@
 // The test that a DEVMODE handed in from outside is this driver's DEVMODE for a given model.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 #include "settings/devmode.h"
 
 // 1 when the DEVMODE is a valid PrivateDevmode of the model: dmDriverExtra at least 468, the

@@ -1,7 +1,7 @@
 // Paper numbers of the configuration's papers from the spooler's forms, and the printer
 // forms added for papers the forms list does not know.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfginfo.h"
 
 #define PAPERID_CUSTOM 256      // the custom paper, and a paper not resolved yet

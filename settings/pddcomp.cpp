@@ -6,7 +6,7 @@
 #include "settings/pddcompsteps.h"
 #include "settings/pddread2.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <string.h>
 

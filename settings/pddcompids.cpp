@@ -3,7 +3,7 @@
 #include "settings/pddcompids.h"
 #include "settings/pddread.h"
 
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The identifiers the compiler gives option names: Windows bin numbers of input slots, font
 // mappings, download methods, built-in halftones and insert types.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 #define PDD_TRAY_UNKNOWN 256      // first number of a slot the bin table does not know
 #define PDD_DITHER_CUSTOM 257     // first number of a custom driver halftone

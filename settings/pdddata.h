@@ -1,7 +1,7 @@
 // The parsed printer description (PDDDATA): scalar settings, the flag word and the option
 // lists. It lives only in memory, in movable zero-filled blocks; lengths are 1/720 inch.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/pddtoken.h"
 
 #define PDD_TXTMAX 120        // characters a TXT holds

@@ -1,8 +1,8 @@
 // Opening and reading a printer description file.
 #include "settings/pddfile.h"
 
-#include "platform/plat_file.h"
-#include "platform/plat_kernel.h"
+#include "platform/kernel/plat_file.h"
+#include "platform/kernel/plat_kernel.h"
 
 HANDLE PDD_OpenFile(LPCWSTR pszName)
 {

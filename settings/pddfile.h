@@ -1,6 +1,6 @@
 // Opening and reading a printer description file (a Windows path in the machine root).
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // Opens the file for reading, sharing read access; INVALID_HANDLE_VALUE when it cannot be.
 HANDLE PDD_OpenFile(LPCWSTR pszName);

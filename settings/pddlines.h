@@ -6,7 +6,7 @@
 // NUL at the start of a line ends the data; elsewhere it ends the line. Each open file has
 // its own reader, so an included file and its includer never share buffered data.
 #pragma once
-#include "settings/bndread.h"
+#include "platform/kernel/plat_bndread.h"
 
 #define PDD_CHUNK 2048
 

@@ -7,7 +7,7 @@
 #include "settings/pddparse.h"
 #include "settings/pddread2.h"
 
-#include "platform/plat_path.h"
+#include "platform/kernel/plat_path.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -5,7 +5,7 @@
 // NULL when only characters of S remain. It works in place on the statement line, which the
 // reader owns and always terminates.
 #pragma once
-#include "platform/plat_types.h"
+#include "platform/kernel/plat_types.h"
 
 // The token sets.
 #define PDD_W " \t\r\n"        // white space

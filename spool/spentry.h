@@ -1,6 +1,6 @@
 // The spool-side module's process entry point and its process-wide state.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 extern HINSTANCE ghModule;             // this module, as received at process attach
 extern HMODULE hCustUIDLL;             // the plug-in while loaded

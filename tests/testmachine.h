@@ -1,8 +1,8 @@
 // A machine root for one test program: a fresh directory under /tmp with the standard
 // layout, and files of the build copied into it.
 #pragma once
-#include "platform/plat_path.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,9 +1,9 @@
 // ktqexports: installs a module into a scratch machine root, loads it through the platform's
 // loader as the spooler would, and lists its export table.
 #include "host/hostinstall.h"
-#include "platform/plat_moduleabi.h"
-#include "platform/plat_path.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_moduleabi.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/platform.h"
 
 #include <dlfcn.h>
 #include <stdio.h>

@@ -1,6 +1,6 @@
 // The interface module's process entry point (also its exported DllInitialize).
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 extern HINSTANCE hMod;          // this module, passed to the plug-in's install and page calls
 extern CRITICAL_SECTION hSem;   // serialises building and storing the printer defaults

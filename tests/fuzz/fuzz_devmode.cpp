@@ -14,8 +14,8 @@
 // Built with clang in tests/fuzz/clang and run for a few seconds by the CTest test
 // fuzz_devmode; by hand, after building that project into build-fuzz:
 //   build-fuzz/fuzz_devmode -max_total_time=60 -max_len=8192 build-fuzz/corpus
-#include "platform/plat_kernel.h"
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_test.h"
 #include "settings/envchk.h"
 #include "settings/envcopy.h"
 #include "settings/envhdr.h"

@@ -1,8 +1,8 @@
 // libFuzzer target: the printer description reader and its keywords on any input, read as
 // a description file of a machine root that also holds a file it may include; what parses
 // is compiled, and the block must pass the validator before and after the name update.
-#include "platform/plat_path.h"
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/plat_test.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgsect.h"
 #include "settings/cfgupdate.h"

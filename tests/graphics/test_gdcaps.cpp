@@ -2,9 +2,9 @@
 // device surface.
 #include "graphics/gdcaps.h"
 #include "graphics/gdhooks.h"
-#include "platform/plat_engtest.h"
-#include "platform/plat_enghost.h"
-#include "platform/plat_setup.h"
+#include "platform/engine/plat_engtest.h"
+#include "platform/engine/plat_enghost.h"
+#include "platform/kernel/plat_setup.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/support/leakcheck.h"
 

@@ -1,10 +1,10 @@
 // The graphics module itself, loaded through the platform's loader from a test machine's driver
 // directory: its exports, its hook table, and the spool-side module it loads beside itself.
 #include "host/hostdrive.h"
-#include "platform/plat_ddihook.h"
-#include "platform/plat_path.h"
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/engine/plat_ddihook.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

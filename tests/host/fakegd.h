@@ -2,7 +2,7 @@
 // a graphics module would (through the engine's services), and writes a line per hook to
 // a log the test reads.
 #pragma once
-#include "platform/plat_ddihook.h"
+#include "platform/engine/plat_ddihook.h"
 
 typedef struct FAKEGD_CONFIG {
     FLONG flHooks; // given to EngAssociateSurface

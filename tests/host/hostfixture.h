@@ -3,8 +3,8 @@
 // fonts folder, and readers of both modules' logs.
 #pragma once
 #include "host/hostdrive.h"
-#include "platform/plat_engtest.h"
-#include "platform/plat_test.h"
+#include "platform/engine/plat_engtest.h"
+#include "platform/kernel/plat_test.h"
 #include "tests/host/fakegd.h"
 #include "tests/host/splrec.h"
 #include "tests/testmachine.h"

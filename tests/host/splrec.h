@@ -1,7 +1,7 @@
 // The recording spool-side module for tests: what it keeps of each call and the exports a
 // test reads it through.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 // One call of a DrvSpl* entry point.
 typedef struct SPLREC_EVENT {

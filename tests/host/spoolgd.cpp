@@ -2,8 +2,8 @@
 // and page hook, with the spooler's WritePrinter on the printer handle it was enabled with, as
 // the real module writes its job. It hooks no drawing. SPOOLGD_FAIL=Hook:n makes the n-th call
 // of that hook fail with ERROR_NOT_ENOUGH_MEMORY.
-#include "platform/plat_ddihook.h"
-#include "platform/platform.h"
+#include "platform/engine/plat_ddihook.h"
+#include "platform/kernel/platform.h"
 
 #include <stdarg.h>
 #include <stdio.h>

@@ -1,9 +1,9 @@
 // Installing a printer with the host library: the driver files land in the driver directory,
 // and a fresh process can open, configure and print to the printer.
 #include "host/hostinstall.h"
-#include "platform/plat_path.h"
-#include "platform/plat_spoolhost.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/spooler/plat_spoolhost.h"
+#include "platform/kernel/platform.h"
 #include "tests/platform/spooltest.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The three modules load through the platform's loader, answer their exports, and keep their
 // process-wide state to themselves.
-#include "platform/plat_path.h"
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <dlfcn.h>

@@ -4,7 +4,7 @@
 #include "pclxl/xlblock.h"
 #include "pclxl/xlcomp.h"
 #include "pclxl/xlops.h"
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 #include "tests/pclxl/xlmemdev.h"
 #include "tests/pclxl/xlrowdecode.h"
 

@@ -1,9 +1,9 @@
 // Builders the graphics engine tests share: fixed-point points, engine bitmaps and their
 // pixels, palettes, and a device whose hooks the test supplies.
 #pragma once
-#include "platform/plat_enghost.h"
-#include "platform/plat_engtest.h"
-#include "platform/platform.h"
+#include "platform/engine/plat_enghost.h"
+#include "platform/engine/plat_engtest.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 

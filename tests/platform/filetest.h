@@ -1,9 +1,9 @@
 // Helpers of the file service tests: host files inside a test machine, and a guard that
 // turns the file test switches off again.
 #pragma once
-#include "platform/plat_path.h"
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

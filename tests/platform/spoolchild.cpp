@@ -11,9 +11,9 @@
 //   dmbyte:OFFSET:BYTE     sets one byte of the default DEVMODE (level 2 read, SetPrinterW)
 //   setdm:HEX              sets the default DEVMODE (level 2 read, SetPrinterW)
 // Exits 0 when every step succeeded; else 1, with the failed step and its error on stderr.
-#include "platform/plat_path.h"
-#include "platform/plat_spoolhost.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/spooler/plat_spoolhost.h"
+#include "platform/kernel/platform.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,8 +1,8 @@
 // Test helpers for the spooler: a DEVMODE blob, a printer set up in a test machine, and a run
 // of the second-process helper (spoolchild).
 #pragma once
-#include "platform/plat_spoolhost.h"
-#include "platform/platform.h"
+#include "platform/spooler/plat_spoolhost.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

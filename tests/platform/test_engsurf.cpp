@@ -1,7 +1,7 @@
 // Surfaces: engine bitmaps top-down and bottom-up, device surfaces without pixels, the
 // surface a device is associated with, erasing, the call record, and glyph sets.
 #include "tests/platform/engfixture.h"
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 
 #include <string.h>
 

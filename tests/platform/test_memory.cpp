@@ -1,6 +1,6 @@
 // Global memory: zero fill, lock counts, handles of pointers, resizing, injected failures.
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

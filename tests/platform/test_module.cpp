@@ -1,6 +1,6 @@
 // Module loading: export tables with decorated names, entry point calls, load counts, errors.
-#include "platform/plat_path.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

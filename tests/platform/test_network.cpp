@@ -1,7 +1,7 @@
 // Redirected ports: the network name of a local device, its size protocol, and a table that
 // every process of the machine sees.
-#include "platform/plat_setup.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_setup.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

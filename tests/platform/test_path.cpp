@@ -1,6 +1,6 @@
 // Windows paths map into the machine root, without regard to case, and never out of it.
-#include "platform/plat_path.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_path.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

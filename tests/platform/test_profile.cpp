@@ -1,6 +1,6 @@
 // Profile files: reading, listing, writing and deleting on real files in the machine root,
 // with the real functions' truncation and default rules and damaged files.
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

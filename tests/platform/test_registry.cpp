@@ -1,8 +1,8 @@
 // The installed-fonts key, made from a fonts folder holding DejaVu fonts, read through the
 // registry functions and their size protocol.
-#include "platform/plat_setup.h"
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_setup.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The spooler: printers, access rights, printer data, forms, output, across processes, and
 // what bad handles, small buffers and a damaged store get.
-#include "platform/plat_spoolhost.h"
-#include "platform/plat_spooltest.h"
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/spooler/plat_spoolhost.h"
+#include "platform/spooler/plat_spooltest.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 #include "tests/platform/spooltest.h"
 #include "tests/testmachine.h"
 

@@ -1,5 +1,5 @@
 // String helpers and code-page conversion.
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 

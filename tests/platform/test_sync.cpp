@@ -1,7 +1,7 @@
 // Mutexes are recursive for their owner and released by the owner only; critical sections
 // can be tried from another thread.
-#include "platform/plat_test.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_test.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 

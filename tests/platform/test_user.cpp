@@ -1,7 +1,7 @@
 // Message boxes that record themselves and answer what the host set, and the thread's
 // message queue that callers drain.
-#include "platform/plat_setup.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_setup.h"
+#include "platform/kernel/platform.h"
 
 #include <gtest/gtest.h>
 

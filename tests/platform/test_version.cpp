@@ -1,7 +1,7 @@
 // The settable system version, and version records of executables read back through the
 // version-information functions.
-#include "platform/plat_setup.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_setup.h"
+#include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>

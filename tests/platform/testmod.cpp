@@ -1,6 +1,6 @@
 // A small module for the loader tests: it counts its attach and detach calls and reports
 // detach through a callback the test sets.
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 typedef void(WINAPI *PFNNOTIFY)(DWORD dwReason);
 

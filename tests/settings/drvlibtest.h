@@ -2,9 +2,9 @@
 // file is MODEL.PDD in the driver directory, the system version set by its code, and a check
 // that no global block is left behind.
 #pragma once
-#include "platform/plat_setup.h"
-#include "platform/plat_spoolhost.h"
-#include "platform/platform.h"
+#include "platform/kernel/plat_setup.h"
+#include "platform/spooler/plat_spoolhost.h"
+#include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 #include "tests/support/leakcheck.h"
 #include "tests/testmachine.h"

@@ -1,6 +1,6 @@
 // A module for the driver-library loading tests: the tests tell its copies apart by the path
 // each was loaded from.
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 
 extern "C" BOOL WINAPI DrvProbeEntry(HINSTANCE, DWORD, LPVOID)
 {

@@ -1,6 +1,6 @@
 // The bounded reader: little-endian values, a failure that sticks and reads as zero, offsets
 // from outside that point before or past the data, and texts that must end inside their field.
-#include "settings/bndread.h"
+#include "platform/kernel/plat_bndread.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // calls naming its description, rebuilt for another, failing cleanly when it cannot be
 // built or memory runs out, section access that never leaves the configuration lock held,
 // and two threads using the cache at once (process mutex, then configuration mutex).
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgcachepaper.h"

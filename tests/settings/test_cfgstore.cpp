@@ -1,7 +1,7 @@
 // The stored forms of the configuration: stored then loaded from printer data and from the
 // cache file, stale once the description file is newer, damaged stored blocks refused and
 // recompiled, and memory running out at every step without a block left behind.
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfgsect.h"

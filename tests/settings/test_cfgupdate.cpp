@@ -5,7 +5,7 @@
 #include "tests/support/cfgbuild.h"
 #include "tests/support/leakcheck.h"
 
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

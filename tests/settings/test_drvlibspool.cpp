@@ -1,7 +1,7 @@
 // Spooler queries and printer data: the levels each system answers, blocks that belong to
 // the caller, bounded name copies, printer data read back, and writes skipped when nothing
 // would change.
-#include "platform/plat_spooltest.h"
+#include "platform/spooler/plat_spooltest.h"
 #include "tests/settings/drvlibtest.h"
 
 #include <string.h>

@@ -1,8 +1,8 @@
 // Paper numbers: compiled papers matched to the spooler's forms by name and size in the
 // exact and loose passes, printer forms added once for papers no form matches, private
 // numbers for the rest, and what happens without a forms list or the right to add forms.
-#include "platform/plat_spooltest.h"
-#include "platform/plat_test.h"
+#include "platform/spooler/plat_spooltest.h"
+#include "platform/kernel/plat_test.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfglock.h"
 #include "settings/cfgsect.h"

@@ -1,7 +1,7 @@
 // Compiles that fail: descriptions that lack a list the configuration needs, no description,
 // and memory running out at every allocation of a compile. A failed compile holds no block,
 // leaves no slot claiming data and still writes the head.
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 #include "settings/cfgsect.h"
 #include "tests/settings/test_pddcompsupport.h"
 #include "tests/testmachine.h"

@@ -3,7 +3,7 @@
 #include "settings/pddfinish.h"
 #include "tests/settings/test_pddsupport.h"
 
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 
 #include <string.h>
 

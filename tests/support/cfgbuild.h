@@ -4,7 +4,7 @@
 // with handles and pointers zero, then each section's data in slot order). Damaged blocks are
 // made by overriding a slot's numbers or bytes after the sections are set.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/cfginfo.h"
 
 #include <initializer_list>

@@ -4,7 +4,7 @@
 // not by the code under test. Other fields are set through Dm() before Image() or Build();
 // damaged images are made by changing the bytes of an image.
 #pragma once
-#include "platform/platform.h"
+#include "platform/kernel/platform.h"
 #include "settings/devmode.h"
 
 #include <string>

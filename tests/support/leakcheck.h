@@ -1,7 +1,7 @@
 // A test fixture that fails a test which leaves global memory blocks behind, and turns off
 // any injected allocation failure it left set.
 #pragma once
-#include "platform/plat_test.h"
+#include "platform/kernel/plat_test.h"
 
 #include <gtest/gtest.h>
 

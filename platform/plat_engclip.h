@@ -1,7 +1,0 @@
-// Clip regions inside the engine: membership for its own rendering (not exported).
-#pragma once
-#include "platform/plat_engcore.h"
-
-// Whether the pixel lies in the clip: always for no clip or a trivial one; within the bounds
-// for a rectangle or for a complex clip the engine did not make.
-BOOL EngClipHas(const CLIPOBJ *pco, LONG x, LONG y);
