@@ -80,6 +80,11 @@ PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWOR
 PLATAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
 PLATAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
 
+// ---- arithmetic
+// a × b / c with a 64-bit product, rounded half away from zero; -1 when c is 0 or the result
+// does not fit 32 bits.
+PLATAPI INT WINAPI MulDiv(INT nNumber, INT nNumerator, INT nDenominator);
+
 // ---- resources of a loaded module, by numeric type and name (MAKEINTRESOURCEW). The data of
 // a resource stays valid while its module is loaded; FreeResource releases nothing.
 typedef struct KTQ_HRSRC__ *HRSRC;
