@@ -256,7 +256,9 @@ PCLNTM *PCLBuildNtmFromPfm(PDEV *pdev, const BYTE *pPfm, ULONG n)
     pntm->pEtm = (const EXTTEXTMETRIC *)(pPfm + pntm->pExt->dfExtMetricsOffset);
     pntm->pIfi = PCLFillIfimetrics(pdev, pntm, n);
     if (!pntm->pIfi) {
+        DWORD dwError = GetLastError();
         DRVLIB_FreeBlock(pntm);
+        SetLastError(dwError);
         return nullptr;
     }
     return pntm;
