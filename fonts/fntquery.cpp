@@ -177,8 +177,12 @@ LONG PDLQueryFontData(PDEV *pdev, FONTOBJ *pfo, ULONG iMode, HGLYPH hg, GLYPHDAT
         if (!pv)
             return FNT_DEVICEMETRICS_SIZE;
         // The structure is written whole: a smaller buffer cannot take it.
-        if (cjSize < FNT_DEVICEMETRICS_SIZE || !pdev->pdm) {
+        if (cjSize < FNT_DEVICEMETRICS_SIZE) {
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return -1;
+        }
+        if (!pdev->pdm) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return -1;
         }
         return MaxExtents(pdev, pntm, pxo, pgd, (FD_DEVICEMETRICS *)pv);

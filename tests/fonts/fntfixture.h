@@ -17,14 +17,14 @@
 #include <string>
 
 // The graphics module, installed in a machine of this test program and loaded for its
-// resources; kept for the whole program, so no test sees its load as a leak.
+// resources; kept for the whole program, so no test sees its load as a leak. The machine's
+// folder goes at exit.
 inline HMODULE FontModule()
 {
-    static TestMachine *machine = nullptr;
+    static TestMachine machine;
     static HMODULE h = nullptr;
     if (!h) {
-        machine = new TestMachine;
-        std::u16string path = machine->Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", KTQ_DRIVER_DIR u"KTQLGa3.DLL");
+        std::u16string path = machine.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", KTQ_DRIVER_DIR u"KTQLGa3.DLL");
         h = LoadLibraryW(path.c_str());
         EXPECT_NE(h, nullptr) << GetLastError();
     }
