@@ -64,6 +64,9 @@ ${rows}};
 extern \"C\" __attribute__((visibility(\"default\"))) const KTQ_EXPORTTABLE KTQ_ExportTable = {
     KTQ_EXPORTTABLE_MAGIC, ${count}, reinterpret_cast<PKTQ_ENTRYPROC>(&${ENTRY}), gaExports};
 ")
+if(RESOURCES)
+    string(APPEND globals "        KTQ_ResourceTable;\n")
+endif()
 file(WRITE ${OUT_MAP}.tmp "{\n    global:\n${globals}        KTQ_ExportTable;\n    local: *;\n};\n")
 foreach(f ${OUT_CPP} ${OUT_MAP})
     execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f}.tmp ${f})

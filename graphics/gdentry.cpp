@@ -1,5 +1,6 @@
 // The module's process entry point, its driver enable, query and disable, and its hook table.
 #include "graphics/gdentry.h"
+#include "fonts/fntglyph.h"
 #include "graphics/gdhooks.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdumpd.h"
@@ -57,7 +58,7 @@ BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         break;
     case DLL_PROCESS_DETACH:
         UnbindUMPDMod();
-        GdFreeGlyphSet();
+        FreePCLGlyphSet();
         // The configuration goes before the mutexes that guard it.
         DiscardDeviceInfo(nullptr, TRUE);
         CloseCfgMutexes();
@@ -85,7 +86,7 @@ BOOL WINAPI DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA *pded)
     pded->pdrvfn = gadrvfn;
     // The next PDEV loads the configuration afresh.
     DiscardDeviceInfo(nullptr, TRUE);
-    return GdBuildGlyphSet();
+    return ComputePCLGlyphSet();
 }
 
 BOOL WINAPI DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, PDWORD pcbNeeded)
@@ -107,6 +108,6 @@ BOOL WINAPI DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, PDWORD 
 void WINAPI DrvDisableDriver(void)
 {
     UnbindUMPDMod();
-    GdFreeGlyphSet();
+    FreePCLGlyphSet();
     DiscardDeviceInfo(nullptr, TRUE);
 }

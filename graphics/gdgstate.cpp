@@ -1,5 +1,6 @@
 // The graphics state setters.
 #include "graphics/gdgstate.h"
+#include "fonts/fntsize.h"
 #include "graphics/gdseam.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlcolor.h"
@@ -178,7 +179,7 @@ LONG PCLWorldToDevice(PDEV *, XFORMOBJ *pxo, FLOAT length)
     case GX_SCALE:
         return TruncSat((FLOAT)(length * b));
     default: {
-        LONG h = GdHipot(TruncSat((FLOAT)(a * 100.0f)), TruncSat((FLOAT)(b * 100.0f)));
+        LONG h = iHipot(TruncSat((FLOAT)(a * 100.0f)), TruncSat((FLOAT)(b * 100.0f)));
         long long v = (long long)h * TruncSat(length) / 100;
         return v > 0x7FFFFFFF ? 0x7FFFFFFF : (v < -0x7FFFFFFFLL ? -0x7FFFFFFF : (LONG)v);
     }

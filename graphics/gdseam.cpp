@@ -4,16 +4,6 @@
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 
-#include <math.h>
-
-BOOL GdBuildGlyphSet(void)
-{
-    return TRUE;
-}
-
-void GdFreeGlyphSet(void)
-{
-}
 
 WORD GdDriverVersion(void)
 {
@@ -44,7 +34,7 @@ void GdFreeScanBuffers(struct _PDEV *)
 {
 }
 
-// ---- SEAM: the back ends of the output-function table and the font queries (gdoutfn.h)
+// ---- SEAM: the back ends of the output-function table (gdoutfn.h)
 
 
 static BOOL NotBuilt(void)
@@ -109,46 +99,16 @@ BOOL PDLStretchBltROP(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, CO
     return NotBuilt();
 }
 
-PIFIMETRICS PDLQueryFont(struct _PDEV *, ULONG_PTR, ULONG, ULONG_PTR *pid)
+// ---- SEAM: the layout's N-up scaling and clip, paths and realized brushes
+
+BOOL GdNupOn(struct _PDEV *)
 {
-    if (pid)
-        *pid = 0;
-    NotBuilt();
-    return nullptr;
+    return FALSE;
 }
 
-PVOID PDLQueryFontTree(struct _PDEV *, ULONG_PTR, ULONG, ULONG, ULONG_PTR *pid)
+LONG GdScaleNupHt(struct _PDEV *, LONG v)
 {
-    if (pid)
-        *pid = 0;
-    NotBuilt();
-    return nullptr;
-}
-
-LONG PDLQueryFontData(struct _PDEV *, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG)
-{
-    NotBuilt();
-    return (LONG)DDI_ERROR;
-}
-
-BOOL PDLQueryAdvanceWidths(struct _PDEV *, FONTOBJ *, ULONG, HGLYPH *, PVOID, ULONG)
-{
-    return NotBuilt();
-}
-
-ULONG PDLFontManagement(SURFOBJ *, FONTOBJ *, ULONG, ULONG, PVOID, ULONG, PVOID, struct _PDEV *)
-{
-    NotBuilt();
-    return 0;
-}
-
-// ---- SEAM: the font queries' vector length, the layout clip, paths and realized brushes
-
-
-LONG GdHipot(LONG a, LONG b)
-{
-    double h = ceil(sqrt((double)a * a + (double)b * b));
-    return h >= 2147483647.0 ? 0x7FFFFFFF : (LONG)h;
+    return v;
 }
 
 LONG GdAdjustClippingForNUP(struct _PDEV *, RECTL *, const RECTL *)

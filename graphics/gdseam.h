@@ -6,12 +6,6 @@
 
 struct _PDEV;
 
-// SEAM: the fonts' shared glyph set (ComputePCLGlyphSet), built at driver enable. Until the
-// fonts exist there is no glyph set to build, and enabling succeeds: TRUE.
-BOOL GdBuildGlyphSet(void);
-// SEAM: frees the glyph set (FreePCLGlyphSet); nothing until it exists.
-void GdFreeGlyphSet(void);
-
 // SEAM: the driver version word (DriverVersion of the interface module's defaults): 0x061F on
 // Vista, else 0x051F. Stands in until that code is linked into this module.
 WORD GdDriverVersion(void);
@@ -28,12 +22,14 @@ void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
 // SEAM: the PCL XL back ends of the output-function table (gdoutfn.h: image output, brush
-// realisation, paths and rectangle fills, text) and the font queries, defined in gdseam.cpp
-// under their own names until that code exists. Each refuses with ERROR_NOT_SUPPORTED and
-// draws nothing; the font queries answer as for no device font.
+// realisation, paths and rectangle fills, text), defined in gdseam.cpp under their own names
+// until that code exists. Each refuses with ERROR_NOT_SUPPORTED and draws nothing.
 
-// SEAM: the length of a vector, rounded up (iHipot of the font queries).
-LONG GdHipot(LONG a, LONG b);
+// SEAM: whether N-up is on (the layout state's pages per sheet is 0 or more) and a length
+// scaled by the sub-page's y scale (ScaleNupHt of the layout engine). Until the layout engine
+// exists N-up is off and a length keeps its value.
+BOOL GdNupOn(struct _PDEV *pdev);
+LONG GdScaleNupHt(struct _PDEV *pdev, LONG v);
 // SEAM: the layout engine's sub-page clip (AdjustClippingForNUP): 1 and the clip in *prclOut
 // when N-up or poster layout imposes one, narrowed by prcl when given; 0 when none. Until the
 // layout engine exists there is none.

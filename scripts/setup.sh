@@ -3,7 +3,8 @@
 # Idempotent: returns at once when everything is already there.
 set -e
 
-PACKAGES="g++-multilib cmake make googletest fonts-dejavu-core file binutils \
+PACKAGES="g++-multilib cmake make googletest fonts-dejavu-core fonts-urw-base35 fonts-liberation2 \
+file binutils \
 clang libclang-rt-14-dev libfreetype-dev:i386 libbenchmark-dev:i386"
 
 missing=""

@@ -80,6 +80,22 @@ PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWOR
 PLATAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
 PLATAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
 
+// ---- arithmetic
+// a × b / c with a 64-bit product, rounded half away from zero; -1 when c is 0 or the result
+// does not fit 32 bits.
+PLATAPI INT WINAPI MulDiv(INT nNumber, INT nNumerator, INT nDenominator);
+
+// ---- resources of a loaded module, by numeric type and name (MAKEINTRESOURCEW). The data of
+// a resource stays valid while its module is loaded; FreeResource releases nothing.
+typedef struct KTQ_HRSRC__ *HRSRC;
+#define MAKEINTRESOURCEW(i) ((LPWSTR)(ULONG_PTR)(WORD)(i))
+
+PLATAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+PLATAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+PLATAPI LPVOID WINAPI LockResource(HGLOBAL hResData);
+PLATAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+PLATAPI BOOL WINAPI FreeResource(HGLOBAL hResData);
+
 // A procedure address as the function type it really has (the cast goes through the one
 // function type that converts to every other without a warning).
 template <typename T> inline T PLAT_ProcCast(FARPROC pfn)

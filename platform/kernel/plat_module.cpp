@@ -31,6 +31,7 @@ struct Module {
     LONG cLoad;
     BOOL fNoThreadCalls;
     const KTQ_EXPORTTABLE *pTable;
+    const KTQ_RESOURCETABLE *pResources;
 };
 
 struct Loader {
@@ -154,6 +155,9 @@ PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD
     m->pTable = (const KTQ_EXPORTTABLE *)dlsym(pDl, "KTQ_ExportTable");
     if (m->pTable && m->pTable->dwMagic != KTQ_EXPORTTABLE_MAGIC)
         m->pTable = nullptr;
+    m->pResources = (const KTQ_RESOURCETABLE *)dlsym(pDl, "KTQ_ResourceTable");
+    if (m->pResources && m->pResources->dwMagic != KTQ_RESOURCETABLE_MAGIC)
+        m->pResources = nullptr;
     struct link_map *lm = nullptr;
     if (dlinfo(pDl, RTLD_DI_LINKMAP, &lm) == 0 && lm && lm->l_addr)
         m->hModule = (HMODULE)lm->l_addr;
@@ -199,6 +203,15 @@ PLATAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule)
     dlclose(m->pDl);
     delete m;
     return TRUE;
+}
+
+BOOL PLAT_ModuleResources(HMODULE hModule, const KTQ_RESOURCETABLE **ppTable)
+{
+    Loader &l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    Module *m = FindByHandle(l, hModule);
+    *ppTable = m ? m->pResources : nullptr;
+    return m != nullptr;
 }
 
 PLATAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)

@@ -319,8 +319,8 @@ TEST(HookDispatch, CopyBitsAndTextOutChecks)
 }
 
 // In object mode the font queries answer that there are no device fonts, without reaching the
-// font code; otherwise they reach it (which refuses with ERROR_NOT_SUPPORTED until fonts
-// exist). Font management without a surface reaches it with no PDEV.
+// font code; otherwise they reach it, which refuses a face the PDEV does not have. Font
+// management without a surface reaches it with no PDEV.
 TEST(HookDispatch, FontQueries)
 {
     std::unique_ptr<TestPdev> obj(MakePdev(0x4004)), xl(MakePdev(4));
@@ -332,10 +332,11 @@ TEST(HookDispatch, FontQueries)
     EXPECT_EQ(GetLastError(), 0u) << "the font code was not reached";
 
     EXPECT_EQ(DrvQueryFontData(xl->dhpdev(), nullptr, 3, 0, nullptr, nullptr, 0), -1);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "the font code was reached";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "the font code was reached";
     SetLastError(0);
-    EXPECT_EQ(DrvFontManagement(nullptr, nullptr, 8, 0, nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "reached without a PDEV";
+    DWORD dwEsc = GETEXTENDEDTEXTMETRICS;
+    EXPECT_EQ(DrvFontManagement(nullptr, nullptr, QUERYESCSUPPORT, sizeof dwEsc, &dwEsc, 0, nullptr), 1u)
+        << "reached without a PDEV";
     SetLastError(0);
     EXPECT_EQ(DrvQueryFontData(nullptr, nullptr, 3, 0, nullptr, nullptr, 0), -1);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

@@ -225,10 +225,12 @@ TEST_F(HookCheckTest, ResetChecksBothPdevs)
 TEST_F(HookCheckTest, HooksNotBuiltYetFailCleanly)
 {
     // The drawing hooks are built and refuse a PDEV without an output table
-    // (HookDispatch); the font hooks reach font code that is not built yet.
+    // (HookDispatch); the font hooks reach the font queries (HookDispatch.FontQueries).
     const char *built[] = {"DrvCompletePDEV", "DrvEnableSurface", "DrvDisableSurface", "DrvBitBlt",
                            "DrvStretchBltROP", "DrvStretchBlt", "DrvCopyBits", "DrvTextOut",
-                           "DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvRealizeBrush"};
+                           "DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvRealizeBrush",
+                           "DrvQueryFont", "DrvQueryFontTree", "DrvQueryFontData", "DrvFontManagement",
+                           "DrvQueryAdvanceWidths"};
     for (const HookCase &h : ValidatingHooks()) {
         auto same = [&](const char *b) { return strcmp(b, h.hook) == 0; };
         if (std::find_if(std::begin(built), std::end(built), same) != std::end(built))

@@ -1,5 +1,5 @@
 # Checks that a module is an ELF 32-bit shared object whose dynamic symbol table defines only
-# the plain names of its .def file and the export table the loader reads.
+# the plain names of its .def file and the export and resource tables the loader reads.
 execute_process(COMMAND file -b ${MODULE} OUTPUT_VARIABLE kind)
 if(NOT kind MATCHES "^ELF 32-bit LSB shared object, Intel 80386")
     message(FATAL_ERROR "${MODULE}: not an ELF 32-bit shared object: ${kind}")
@@ -8,7 +8,7 @@ execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE syms RESU
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${MODULE}")
 endif()
-set(allowed KTQ_ExportTable)
+set(allowed KTQ_ExportTable KTQ_ResourceTable)
 file(STRINGS ${DEF} lines)
 foreach(line IN LISTS lines)
     string(STRIP "${line}" line)

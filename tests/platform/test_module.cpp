@@ -4,6 +4,7 @@
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -122,6 +123,66 @@ TEST_F(ModuleTest, BareNameSearchesSystemDirectory)
     EXPECT_EQ(std::u16string(name), u"C:\\WINDOWS\\system32\\testmod.DLL")
         << "the full name it was loaded by";
     EXPECT_TRUE(FreeLibrary(h));
+}
+
+}  // namespace
+
+namespace {
+
+// Resources are found by numeric type and name in the module's own table; their bytes stay
+// where the module holds them, and every failure names its cause.
+TEST_F(ModuleTest, ResourcesByTypeAndName)
+{
+    HMODULE h = LoadLibraryW(mod_.c_str());
+    ASSERT_NE(h, nullptr) << GetLastError();
+    struct Case {
+        const char *name;
+        WORD wType, wName;
+        const char *bytes;  // NULL: not found
+        DWORD dwError;
+    } cases[] = {
+        {"first of its type", 258, 1, "one", 0},
+        {"second of its type", 258, 2, "second", 0},
+        {"same name, other type", 10, 1, "x", 0},
+        {"name missing in a known type", 258, 3, nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"type missing", 259, 1, nullptr, ERROR_RESOURCE_TYPE_NOT_FOUND},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        HRSRC r = FindResourceW(h, MAKEINTRESOURCEW(c.wName), MAKEINTRESOURCEW(c.wType));
+        if (!c.bytes) {
+            EXPECT_EQ(r, nullptr);
+            EXPECT_EQ(GetLastError(), c.dwError);
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << GetLastError();
+        HGLOBAL g = LoadResource(h, r);
+        ASSERT_NE(g, nullptr);
+        const char *p = (const char *)LockResource(g);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(SizeofResource(h, r), strlen(c.bytes));
+        EXPECT_EQ(std::string(p, SizeofResource(h, r)), c.bytes);
+        FreeResource(g);
+        EXPECT_EQ(std::string(p, strlen(c.bytes)), c.bytes) << "still there after the free";
+    }
+
+    SetLastError(0);
+    EXPECT_EQ(FindResourceW(h, u"NAMED", MAKEINTRESOURCEW(258)), nullptr) << "names are numbers";
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(FindResourceW(h, MAKEINTRESOURCEW(1), nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+    int x;
+    EXPECT_EQ(FindResourceW((HMODULE)&x, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(258)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << "no module there";
+    EXPECT_EQ(LoadResource(h, (HRSRC)&x), nullptr) << "a handle not of this module";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(SizeofResource(h, nullptr), 0u);
+
+    HRSRC r = FindResourceW(h, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(258));
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_EQ(LoadResource(h, r), nullptr) << "not once the module is gone";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace

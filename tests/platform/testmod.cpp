@@ -31,3 +31,18 @@ KTQ_DLLEXPORT void WINAPI SetNotify(PFNNOTIFY pfn)
 {
     gpfnNotify = pfn;
 }
+
+// Resources: two of type 258 and one of type 10 with the same name as the first.
+#include "platform/kernel/plat_moduleabi.h"
+
+static const BYTE gabFirst[] = {'o', 'n', 'e'};
+static const BYTE gabSecond[] = {'s', 'e', 'c', 'o', 'n', 'd'};
+static const BYTE gabOther[] = {'x'};
+static const KTQ_RESOURCE gaResources[] = {
+    {258, 1, 1033, 0, gabFirst, sizeof gabFirst},
+    {258, 2, 1033, 0, gabSecond, sizeof gabSecond},
+    {10, 1, 1033, 0, gabOther, sizeof gabOther},
+};
+
+extern "C" __attribute__((visibility("default"))) const KTQ_RESOURCETABLE KTQ_ResourceTable = {
+    KTQ_RESOURCETABLE_MAGIC, 3, gaResources};

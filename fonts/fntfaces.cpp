@@ -1,0 +1,353 @@
+// The resident faces' name tables and family alias lists.
+#include "fonts/fntfaces.h"
+
+#include <string.h>
+
+const CHAR *const DeviceFaceNames[FNT_RESIDENT_MAX] = {
+    "Courier",
+    "Courier Italic",
+    "Courier Bold",
+    "Courier Bold Italic",
+    "CG Times",
+    "CG Times Italic",
+    "CG Times Bold",
+    "CG Times Bold Italic",
+    "Univers Medium",
+    "Univers Medium Italic",
+    "Univers Bold",
+    "Univers Bold Italic",
+    "Univers Medium Condensed",
+    "Univers Medium Condensed Italic",
+    "Univers Bold Condensed",
+    "Univers Bold Condensed Italic",
+    "Antique Olive",
+    "Antique Olive Italic",
+    "Antique Olive Bold",
+    "Albertus Medium",
+    "Albertus Extra Bold",
+    "Clarendon Condensed",
+    "Coronet",
+    "Garamond Antiqua",
+    "Garamond Kursiv",
+    "Garamond Halbfett",
+    "Garamond Kursiv Halbfett",
+    "Letter Gothic",
+    "Letter Gothic Italic",
+    "Letter Gothic Bold",
+    "Marigold",
+    "CG Omega",
+    "CG Omega Italic",
+    "CG Omega Bold",
+    "CG Omega Bold Italic",
+    "Arial",
+    "Arial Italic",
+    "Arial Bold",
+    "Arial Bold Italic",
+    "Symbol",
+    "Times New Roman",
+    "Times New Roman Italic",
+    "Times New Roman Bold",
+    "Times New Roman Bold Italic",
+    "Wingdings",
+    "Helvetica",
+    "Helvetica Oblique",
+    "Helvetica Bold",
+    "Helvetica Bold Oblique",
+    "Helvetica Narrow",
+    "Helvetica Narrow Oblique",
+    "Helvetica Narrow Bold",
+    "Helvetica Narrow Bold Oblique",
+    "Palatino",
+    "Palatino Italic",
+    "Palatino Bold",
+    "Palatino Bold Italic",
+    "ITC Avant Garde Gothic Book",
+    "ITC Avant Garde Gothic Book Italic",
+    "ITC Avant Garde Gothic Demi",
+    "ITC Avant Garde Gothic Demi Italic",
+    "ITC Bookman Light",
+    "ITC Bookman Light Italic",
+    "ITC Bookman Demi",
+    "ITC Bookman Demi Italic",
+    "New Century Schoolbook",
+    "New Century Schoolbook Italic",
+    "New Century Schoolbook Bold",
+    "New Century Schoolbook Bold Italic",
+    "Times Roman",
+    "Times Italic",
+    "Times Bold",
+    "Times Bold Italic",
+    "ITC Zapf Chancery Medium Italic",
+    "SymbolPS",
+    "ITC Zapf Dingbats",
+    "CourierPS",
+    "CourierPS Italic",
+    "CourierPS Bold",
+    "CourierPS Bold Italic",
+};
+
+const CHAR *const Styles[FNT_RESIDENT_MAX] = {
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Regular",
+    "Regular",
+    "Regular",
+    "Regular",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Regular",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Regular",
+    "Regular",
+    "Oblique",
+    "Bold",
+    "Bold Oblique",
+    "Regular",
+    "Oblique",
+    "Bold",
+    "Bold Oblique",
+    "Roman",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Book",
+    "Book Oblique",
+    "Regular",
+    "Italic",
+    "Regular",
+    "Italic",
+    "Regular",
+    "Italic",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Roman",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+    "Medium Italic",
+    "Regular",
+    "Regular",
+    "Regular",
+    "Italic",
+    "Bold",
+    "Bold Italic",
+};
+
+const CHAR *const pcl6fttab[FNT_RESIDENT_MAX] = {
+    "Courier         ",
+    "Courier       It",
+    "Courier       Bd",
+    "Courier     BdIt",
+    "CG Times        ",
+    "CG Times      It",
+    "CG Times      Bd",
+    "CG Times    BdIt",
+    "Univers       Md",
+    "Univers     MdIt",
+    "Univers       Bd",
+    "Univers     BdIt",
+    "Univers     CdMd",
+    "Univers   CdMdIt",
+    "Univers     CdBd",
+    "Univers   CdBdIt",
+    "AntiqOlive      ",
+    "AntiqOlive    It",
+    "AntiqOlive    Bd",
+    "Albertus      Md",
+    "Albertus      Xb",
+    "Clarendon   CdBd",
+    "Coronet         ",
+    "Garamond Antiqua",
+    "Garamond    Krsv",
+    "Garamond     Hlb",
+    "Garamond KrsvHlb",
+    "LetterGothic    ",
+    "LetterGothic  It",
+    "LetterGothic  Bd",
+    "Marigold        ",
+    "CG Omega        ",
+    "CG Omega      It",
+    "CG Omega      Bd",
+    "CG Omega    BdIt",
+    "Arial           ",
+    "Arial         It",
+    "Arial         Bd",
+    "Arial       BdIt",
+    "Symbol          ",
+    "TimesNewRmn     ",
+    "TimesNewRmn   It",
+    "TimesNewRmn   Bd",
+    "TimesNewRmn BdIt",
+    "Wingdings       ",
+    "Helvetica       ",
+    "Helvetica     Ob",
+    "Helvetica     Bd",
+    "Helvetica   BdOb",
+    "Helvetica     Nr",
+    "Helvetica   NrOb",
+    "Helvetica   NrBd",
+    "Helvetica NrBdOb",
+    "Palatino     Rmn",
+    "Palatino      It",
+    "Palatino      Bd",
+    "Palatino    BdIt",
+    "ITCAvantGard  Bk",
+    "ITCAvantGardBkOb",
+    "ITCAvantGard  Db",
+    "ITCAvantGardDbOb",
+    "ITCBookman    Lt",
+    "ITCBookman  LtIt",
+    "ITCBookman    Db",
+    "ITCBookman  DbIt",
+    "NwCentSchlbk Rmn",
+    "NwCentSchlbk  It",
+    "NwCentSchlbk  Bd",
+    "NwCentSchlbkBdIt",
+    "Times        Rmn",
+    "Times         It",
+    "Times         Bd",
+    "Times       BdIt",
+    "ZapfChanceryMdIt",
+    "SymbolPS        ",
+    "ZapfDingbats    ",
+    "CourierPS       ",
+    "CourierPS     Ob",
+    "CourierPS     Bd",
+    "CourierPS   BdOb",
+};
+
+const WORD DevTypeFace[FNT_RESIDENT_MAX] = {
+    0x1003, 0x1003, 0x1003, 0x1003, 0x1005, 0x1005, 0x1005, 0x1005,
+    0x1034, 0x1034, 0x1034, 0x1034, 0x1034, 0x1034, 0x1034, 0x1034,
+    0x1048, 0x1048, 0x1048, 0x110A, 0x110A, 0x102C, 0x1014, 0x1065,
+    0x1065, 0x1065, 0x1065, 0x1006, 0x1006, 0x1006, 0x10C9, 0x1011,
+    0x1011, 0x1011, 0x1011, 0x40DA, 0x40DA, 0x40DA, 0x40DA, 0x412E,
+    0x4205, 0x4205, 0x4205, 0x4205, 0x7AAA, 0x6004, 0x6004, 0x6004,
+    0x6004, 0x6004, 0x6004, 0x6004, 0x6004, 0x600F, 0x600F, 0x600F,
+    0x600F, 0x601F, 0x601F, 0x601F, 0x601F, 0x602F, 0x602F, 0x602F,
+    0x602F, 0x607F, 0x607F, 0x607F, 0x607F, 0x6205, 0x6205, 0x6205,
+    0x6205, 0xB02B, 0xB12E, 0xB02D, 0x6003, 0x6003, 0x6003, 0x6003,
+};
+
+static const CHAR *const CGTimesAlias[] = {
+    "CG Times", "CG Times (WN)", "CG Times (W1)", "CG Times (US)", "CG Times (R8)", "CG Times (E1)",
+    nullptr};
+static const CHAR *const UniversAlias[] = {
+    "Univers", "Univers (WN)", "Univers (W1)", "Swiss", "MS Sans Serif", "Universe", nullptr};
+static const CHAR *const UniversCndAlias[] = {
+    "Univers Condensed", "Univers 57 Condensed", "Univers Cd (WN)", "Univers Cd (W1)",
+    "Universe Condensed", nullptr};
+static const CHAR *const AntiqueOliveAlias[] = {
+    "Antique Olive", "Antique Olv (WN)", "Antique Olv (W1)", nullptr};
+static const CHAR *const AlbertusAlias[] = {
+    "Albertus Medium", "Albertus", "Albertus (WN)", "Albertus (W1)", nullptr};
+static const CHAR *const AlbertusXBAlias[] = {
+    "Albertus Extra Bold", "Albertus Xb", "Albertus Xb (WN)", "Albertus Xb (W1)", nullptr};
+static const CHAR *const ClarendonCndAlias[] = {
+    "Clarendon Condensed", "Clarendon Cd (WN)", "Clarendon Condensed Bold", "Clarendon Cd (W1)",
+    nullptr};
+static const CHAR *const CoronetAlias[] = {"Coronet", "Coronet (WN)", "Coronet (W1)", nullptr};
+static const CHAR *const CourierAlias[] = {"Courier", "Courier (WN)", "Courier (W1)", nullptr};
+static const CHAR *const GaramondAlias[] = {
+    "Garamond", "Garmond (WN)", "Garmond (W1)", "ITC Garamond", "Garamond (US)", "Garamond (R8)",
+    "Garamond (E1)", "AGaramond", nullptr};
+static const CHAR *const LtrGothicAlias[] = {
+    "Letter Gothic", "Letter Gothic (WN)", "LetterGothic", "Letter Gothic (W1)", nullptr};
+static const CHAR *const MarigoldAlias[] = {"Marigold", "Marigold (WN)", "Marigold (W1)", nullptr};
+static const CHAR *const CGOmegaAlias[] = {"CG Omega", "CG Omega (WN)", "CG Omega (W1)", nullptr};
+static const CHAR *const ArialAlias[] = {"Arial", "M Arial (WN)", nullptr};
+static const CHAR *const SymbolAlias[] = {"Symbol", "M Symbol (UD)", nullptr};
+static const CHAR *const TimesNewAlias[] = {
+    "Times New Roman", "M Times New (WN)", "Dutch", "MS Serif", "Varitimes", "Times New", nullptr};
+static const CHAR *const WingDingsAlias[] = {"Wingdings", "Wingdings (UD)", nullptr};
+static const CHAR *const HelvAlias[] = {"Helvetica", "Helv", nullptr};
+static const CHAR *const HelvNarrowAlias[] = {"Helvetica Narrow", nullptr};
+static const CHAR *const PalatinoAlias[] = {"Palatino", nullptr};
+static const CHAR *const AgardeAlias[] = {"ITC Avant Garde Gothic", nullptr};
+static const CHAR *const AgardeDemiAlias[] = {"ITC Avant Garde Gothic Demi", nullptr};
+static const CHAR *const BookmanLiteAlias[] = {"ITC Bookman Light", nullptr};
+static const CHAR *const BookmanDemiAlias[] = {"ITC Bookman Demi", nullptr};
+static const CHAR *const NewCSAlias[] = {"New Century Schoolbook", nullptr};
+static const CHAR *const TimesAlias[] = {
+    "Times", "Tms Roman", "Times Rmn", "TmsRmn", "TimesRoman", nullptr};
+static const CHAR *const ZapfChanAlias[] = {"ITC Zapf Chancery", "ZapfChancery", nullptr};
+static const CHAR *const SymbolPSAlias[] = {"SymbolPS", nullptr};
+static const CHAR *const ZapfDingAlias[] = {"ITC Zapf Dingbats", "ZapfDingbats", nullptr};
+static const CHAR *const CourPSAlias[] = {"CourierPS", nullptr};
+
+const FNTALIAS gaFamilyAliases[FNT_ALIAS_TABLES] = {
+    {"CG Times", CGTimesAlias},
+    {"Univers", UniversAlias},
+    {"Univers Condensed", UniversCndAlias},
+    {"Antique Olive", AntiqueOliveAlias},
+    {"Albertus Medium", AlbertusAlias},
+    {"Albertus Extra Bold", AlbertusXBAlias},
+    {"Clarendon Condensed", ClarendonCndAlias},
+    {"Coronet", CoronetAlias},
+    {"Courier", CourierAlias},
+    {"Garamond", GaramondAlias},
+    {"Letter Gothic", LtrGothicAlias},
+    {"Marigold", MarigoldAlias},
+    {"CG Omega", CGOmegaAlias},
+    {"Arial", ArialAlias},
+    {"Symbol", SymbolAlias},
+    {"Times New Roman", TimesNewAlias},
+    {"Wingdings", WingDingsAlias},
+    {"Helvetica", HelvAlias},
+    {"Helvetica Narrow", HelvNarrowAlias},
+    {"Palatino", PalatinoAlias},
+    {"ITC Avant Garde Gothic", AgardeAlias},
+    {"ITC Avant Garde Gothic Demi", AgardeDemiAlias},
+    {"ITC Bookman Light", BookmanLiteAlias},
+    {"ITC Bookman Demi", BookmanDemiAlias},
+    {"New Century Schoolbook", NewCSAlias},
+    {"Times", TimesAlias},
+    {"ITC Zapf Chancery", ZapfChanAlias},
+    {"SymbolPS", SymbolPSAlias},
+    {"ITC Zapf Dingbats", ZapfDingAlias},
+    {"CourierPS", CourPSAlias},
+};
+
+const CHAR *const *FNT_FindAliases(const CHAR *pszFace)
+{
+    for (const FNTALIAS &a : gaFamilyAliases)
+        if (strcmp(a.pszFace, pszFace) == 0)
+            return a.ppszNames;
+    return nullptr;
+}
