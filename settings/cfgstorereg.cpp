@@ -179,11 +179,13 @@ BOOL CfgRegistryCurrent(HANDLE hPrinter, LPCWSTR pszPath)
     if (!pv)
         return FALSE;
     DRVLIB_FreeBlock(pv);
-    DWORD *pTime = (DWORD *)DRVLIB_GetPrinterData(hPrinter, CFGVAL_PDDTIME, &dwType, &cb);
+    const BYTE *pTime = (const BYTE *)DRVLIB_GetPrinterData(hPrinter, CFGVAL_PDDTIME, &dwType, &cb);
     if (!pTime)
         return FALSE;
-    DWORD tStored = cb >= sizeof(DWORD) ? *pTime : 0;
-    BOOL fSized = cb == sizeof(DWORD);
+    BNDREAD r;
+    BR_Init(&r, pTime, cb);
+    const DWORD tStored = BR_U32(&r);
+    const BOOL fSized = BR_Ok(&r) && r.cbLeft == 0;
     DRVLIB_FreeBlock(pTime);
     DWORD tPdd = 0;
     return fSized && CfgFileStatus(pszPath, &tPdd, NULL) && tPdd == tStored;

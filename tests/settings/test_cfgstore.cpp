@@ -16,6 +16,7 @@
 #include <utime.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -136,6 +137,34 @@ protected:
         CfgInfo *p = (CfgInfo *)GlobalLock(h_);
         FreeSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
         GlobalUnlock(h_);
+    }
+
+    // Loads with the k-th allocation failing, for k = 1, 2, ... until a long run of loads
+    // works (every allocation after a load's last one succeeds). A load that fails leaves no
+    // section block and no other block; one that works is handed to loaded. The number of
+    // loads that failed.
+    int SweepAllocations(const std::function<BOOL()> &load, const std::function<void(LONG)> &loaded)
+    {
+        int failed = 0;
+        for (LONG k = 1, run = 0; run < 100; k++) {
+            Empty();
+            LONG live = PLAT_GlobalLiveBlocks();
+            PLAT_FailAllocation(k);
+            BOOL ok = load();
+            PLAT_FailAllocation(0);
+            if (ok) {
+                run++;
+                loaded(k);
+                continue;
+            }
+            run = 0;
+            failed++;
+            for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
+                EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << "k " << k;
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "k " << k;
+        }
+        Empty();
+        return failed;
     }
 
     CfgMutexScope mutexes_;
@@ -359,23 +388,11 @@ TEST_F(CfgStore, MemoryRunsOutWhileLoadingEitherForm)
         ASSERT_TRUE(load());
         // An allocation failing inside the forms query leaves the paper numbers 0.
         const std::string compiled = Content(h_, CFGSECT_PAPER_ID);
-        BOOL fDone = FALSE;
-        for (LONG k = 1; k < 400 && !fDone; k++) {
-            Empty();
-            LONG live = PLAT_GlobalLiveBlocks();
-            PLAT_FailAllocation(k);
-            BOOL ok = load();
-            PLAT_FailAllocation(0);
-            if (ok) {
-                EXPECT_EQ(Content(h_, CFGSECT_PAPER_ID), compiled) << code << " k " << k;
-            } else {
-                for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
-                    EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << code << " k " << k;
-                EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << code << " k " << k;
-            }
-            fDone = ok && k > 60;
-        }
-        Empty();
+        SCOPED_TRACE(code);
+        EXPECT_GT(SweepAllocations(load, [&](LONG k) {
+                      EXPECT_EQ(Content(h_, CFGSECT_PAPER_ID), compiled) << "k " << k;
+                  }),
+                  0);
     }
 }
 
@@ -411,30 +428,13 @@ TEST_F(CfgStore, FailedNameUpdateFailsTheLoad)
         ASSERT_TRUE(load());
         ASSERT_GT(CfgSlot(h_, CFGSECT_PAPER_DISPLAY).nEntrySize, 128);
         ASSERT_EQ(CfgEntryText(h_, CFGSECT_PAPER_DISPLAY, 1), wide);
-        // Every allocation after the last one a load makes succeeds: a long run of loads that
-        // work ends the sweep.
-        int failed = 0;
-        for (LONG k = 1, run = 0; run < 100; k++) {
-            Empty();
-            LONG live = PLAT_GlobalLiveBlocks();
-            PLAT_FailAllocation(k);
-            BOOL ok = load();
-            PLAT_FailAllocation(0);
-            if (ok) {
-                run++;
-                EXPECT_EQ(CfgSlot(h_, CFGSECT_PAPER_DISPLAY).nUpdateType, CFGUPD_NONE)
-                    << code << " k " << k;
-                EXPECT_EQ(CfgEntryText(h_, CFGSECT_PAPER_DISPLAY, 1), wide) << code << " k " << k;
-            } else {
-                run = 0;
-                failed++;
-                for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
-                    EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << code << " k " << k;
-                EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << code << " k " << k;
-            }
-        }
-        EXPECT_GT(failed, 0) << code;
-        Empty();
+        SCOPED_TRACE(code);
+        EXPECT_GT(SweepAllocations(load, [&](LONG k) {
+                      EXPECT_EQ(CfgSlot(h_, CFGSECT_PAPER_DISPLAY).nUpdateType, CFGUPD_NONE)
+                          << "k " << k;
+                      EXPECT_EQ(CfgEntryText(h_, CFGSECT_PAPER_DISPLAY, 1), wide) << "k " << k;
+                  }),
+                  0);
     }
 }
 
