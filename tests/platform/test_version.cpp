@@ -232,15 +232,15 @@ TEST(VersionRecord, DamagedBlockFailsTheQuery)
         {"an ANSI copy longer than the area", ansi - 2, 0xFFFF, TRUE, FALSE},
         {"nothing damaged", 0, (WORD)(good[0] | good[1] << 8), TRUE, TRUE},
     };
+    const char16_t kName[] = u"\\StringFileInfo\\040904B0\\ProductName";
+    const char kNameA[] = "\\StringFileInfo\\040904B0\\ProductName";
     for (const Row &r : rows) {
         std::vector<BYTE> block = good;
         block[r.at] = (BYTE)r.value;
         block[r.at + 1] = (BYTE)(r.value >> 8);
         LPVOID p = (LPVOID)1;
         UINT len = 9;
-        EXPECT_EQ(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904B0\\ProductName", &p, &len),
-                  r.wide)
-            << r.name;
+        EXPECT_EQ(VerQueryValueW(block.data(), kName, &p, &len), r.wide) << r.name;
         if (r.wide) {
             EXPECT_EQ(std::u16string((const char16_t *)p), u"Sample Writer") << r.name;
         } else {
@@ -248,9 +248,7 @@ TEST(VersionRecord, DamagedBlockFailsTheQuery)
             EXPECT_EQ(len, 0u) << r.name;
         }
         p = (LPVOID)1;
-        EXPECT_EQ(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\ProductName", &p, &len),
-                  r.narrow)
-            << r.name;
+        EXPECT_EQ(VerQueryValueA(block.data(), kNameA, &p, &len), r.narrow) << r.name;
         if (r.narrow) {
             EXPECT_STREQ((const char *)p, "Sample Writer") << r.name;
         } else {
