@@ -72,7 +72,8 @@ BOOL ReadCfgRegistry(HANDLE hPrinter, CfgInfo *pCfg);
 // The same for the cbBlob bytes of a "BDD_Data" value in memory.
 BOOL CfgLoadRegBlob(CfgInfo *pCfg, const BYTE *pBlob, DWORD cbBlob);
 // Copies a blob's head into the block: the head fields, the chain blocks, the slot heads.
-// Returns the blob's section data, or NULL when the blob is shorter than its head.
+// Returns the blob's section data, or NULL when the blob is shorter than its head and slot
+// heads or its chain does not match the block's.
 const BYTE *CopyCfgInfo(CfgInfo *pCfg, const BYTE *pBlob, DWORD cbBlob);
 // The printer data are current when both times exist and "PDD_Time" is the description's
 // modification time.

@@ -2,11 +2,11 @@
 // "PDD_Time".
 #include "settings/cfgstore.h"
 
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgsect.h"
 #include "settings/cfgvalid.h"
-#include "platform/kernel/plat_bndread.h"
 #include "settings/drvlib.h"
 
 #include <stddef.h>
