@@ -24,27 +24,47 @@ void InitializeCFGInfoHdrs(CfgInfo *pCfg)
     WriteHdr(&pCfg->CfgHdrEnd, CFGHDR_END, 0, 0);
 }
 
-void InitializeAllCFGSections(CfgInfo *pCfg)
+BOOL CfgWalkChain(const BYTE *pb, DWORD cb, PFNCFGSTEP pfnStep, void *pCtx)
 {
-    const LONG cbLimit = 1926;  // no block's data ends beyond this
-    BYTE *pBase = (BYTE *)pCfg;
     LONG hdr = offsetof(CfgInfo, CfgHdr0);
     for (;;) {
         BNDREAD r;
-        BR_InitAt(&r, pBase, sizeof(CfgInfo), hdr);
-        SHORT sType = BR_I16(&r);
-        SHORT sOffset = BR_I16(&r);
-        SHORT sLength = BR_I16(&r);
-        BR_Skip(&r, sizeof(CFGInfoHdr) - 6);
-        if (!BR_Ok(&r) || sType < 0 || sType == CFGHDR_END || sType > 4)
-            return;
-        // Data follows its header directly, so every step moves forward and the head before
-        // the chain is never reached, whatever the headers hold.
-        if (sOffset != hdr + (LONG)sizeof(CFGInfoHdr) || sLength < 0 || sOffset + sLength > cbLimit)
-            return;
-        memset(pBase + sOffset, 0, (size_t)sLength);
-        hdr = sOffset + sLength;
+        BR_InitAt(&r, pb, cb, hdr);
+        CFGCHAINSTEP step;
+        step.lHdr = hdr;
+        step.sType = BR_I16(&r);
+        step.sOffset = BR_I16(&r);
+        step.sLength = BR_I16(&r);
+        step.wMagic = BR_U16(&r);
+        BR_Skip(&r, sizeof(CFGInfoHdr) - 8);
+        if (!BR_Ok(&r) || step.sType < 0 || (step.sType > 4 && step.sType != CFGHDR_END))
+            return FALSE;
+        const BOOL fEnd = step.sType == CFGHDR_END;
+        // Data lies after its header, so every step moves forward and the head before the
+        // chain is never reached, whatever the headers hold.
+        if (!fEnd && (step.sOffset < hdr + (LONG)sizeof(CFGInfoHdr) || step.sLength < 0 ||
+                      step.sOffset + step.sLength > CFG_CHAIN_LIMIT))
+            return FALSE;
+        int next = pfnStep(&step, pCtx);
+        if (next == CFGWALK_FAIL)
+            return FALSE;
+        if (fEnd || next == CFGWALK_DONE)
+            return TRUE;
+        hdr = step.sOffset + step.sLength;
     }
+}
+
+// Zeroes the data of one block of the block walked.
+static int ClearBlock(const CFGCHAINSTEP *pStep, void *pCtx)
+{
+    if (pStep->sType != CFGHDR_END)
+        memset((BYTE *)pCtx + pStep->sOffset, 0, (size_t)pStep->sLength);
+    return CFGWALK_NEXT;
+}
+
+void InitializeAllCFGSections(CfgInfo *pCfg)
+{
+    (void)CfgWalkChain((const BYTE *)pCfg, sizeof(CfgInfo), ClearBlock, pCfg);
 }
 
 BOOL CfgIsCustomPaperIndex(const CfgInfo *pCfg, LONG iPaper)

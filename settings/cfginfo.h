@@ -9,6 +9,7 @@
 #define CFG_NUM_SECTIONS 53
 #define CFGHDR_MAGIC 0x3C3C
 #define CFGHDR_END 256            // type of the chain's end marker
+#define CFG_CHAIN_LIMIT 1926      // no chain block's data may end beyond this offset
 
 // Load-time work still pending on a section.
 #define CFGUPD_NONE 0

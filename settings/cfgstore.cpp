@@ -1,11 +1,13 @@
 // Choosing the stored form, compiling the description, and the file facts both forms use.
 #include "settings/cfgstore.h"
 
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfglock.h"
 #include "settings/cfgsect.h"
 #include "settings/cfgupdate.h"
+#include "settings/cfgvalid.h"
 #include "settings/drvlib.h"
 #include "settings/pddcomp.h"
 #include "settings/pddread.h"
@@ -34,6 +36,25 @@ void CfgDropLoad(CfgInfo *pCfg)
     FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
     InitializeCFGInfoHdrs(pCfg);
     InitializeAllCFGSections(pCfg);
+}
+
+BOOL CfgLoadSections(CfgInfo *pCfg, BNDREAD *pr)
+{
+    // The head is checked before its lengths size any allocation or copy.
+    BOOL ok = CfgValidateHead(pCfg, NULL) &&
+              AllocSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS) &&
+              LockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
+    for (LONG k = 0; ok && k < CFG_NUM_SECTIONS; k++) {
+        const SectInfo &s = pCfg->CfgSections[k];
+        if (s.nLength > 0)
+            ok = BR_Read(pr, s.pData, (DWORD)s.nLength);
+    }
+    // Bytes after the last section mean the stored form is not what its head says.
+    ok = ok && pr->cbLeft == 0 && CfgValidateBlock(pCfg, NULL);
+    UnlockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
+    if (!ok)
+        CfgDropLoad(pCfg);
+    return ok;
 }
 
 BOOL CfgPaperIDsStorable(const CfgInfo *pCfg)
@@ -135,8 +156,12 @@ BOOL BDD_ReadFile(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFl
         ok = ReadCfgBinary(p, szBinary);
     if (!ok) {
         ok = DDIReadPDDFile(hPrinter, p, szPath);
+        // A block whose update failed holds names still in ANSI: neither stored nor used.
+        if (ok && !UpdateCfgInfo(p, hPrinter)) {
+            CfgDropLoad(p);
+            ok = FALSE;
+        }
         if (ok) {
-            (void)UpdateCfgInfo(p, hPrinter);
             (void)WriteCfgBinary(p, szBinary);
             if (pbFlags)
                 *pbFlags |= CFG_FLAG_CACHEFILE;
@@ -166,7 +191,11 @@ BOOL DDIReadCfgFile(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pb
     CfgInfo *p = SecureCFGHandle(hCfg);
     if (!p)
         return FALSE;
-    (void)UpdateCfgInfo(p, hPrinter);
+    // A block left half updated (names still ANSI, paper numbers unresolved) is not a
+    // configuration: it is dropped and the load fails.
+    ok = UpdateCfgInfo(p, hPrinter);
+    if (!ok)
+        CfgDropLoad(p);
     ReleaseCFGHandle(hCfg);
-    return TRUE;
+    return ok;
 }

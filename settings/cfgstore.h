@@ -6,6 +6,7 @@
 #include "platform/kernel/plat_types.h"
 #include "settings/cfginfo.h"
 
+struct BNDREAD;
 struct PrivateDevmode;
 
 #define CFG_PATH_SIZE 260         // characters of every path buffer
@@ -20,7 +21,7 @@ struct PrivateDevmode;
 // Loads or builds the configuration of a printer into the block of hCfg: from printer data on
 // the NT family (codes 7, 8, 10, 11, 12), from the cache file elsewhere; on success runs the
 // load-time update. pbFlags is the caller's flag byte (may be NULL: the cache file is then
-// never read). 1 or 0.
+// never read). 1 or 0; a load whose update fails is dropped (no section block left).
 BOOL DDIReadCfgFile(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFlags);
 BOOL BDD_ReadRegistry(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFlags);
 BOOL BDD_ReadFile(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFlags);
@@ -43,6 +44,12 @@ BOOL CfgFileStatus(LPCWSTR pszPath, DWORD *pdwTime, ULONGLONG *pcbSize);
 // as the start-up call left it for the compile that follows.
 void CfgDropLoad(CfgInfo *pCfg);
 
+// Loads the section data of a block whose head and slots are in place: checks the head,
+// allocates and locks the section blocks, reads each section's length in slot order from the
+// reader, which must then be used up, and checks the whole block. 0, with no section block
+// left and a clean chain, when any step fails.
+BOOL CfgLoadSections(CfgInfo *pCfg, BNDREAD *pr);
+
 // TRUE when no paper of a resolved paper section has the number 0 (an unreadable forms list
 // leaves them 0, which must not be stored). The sections must be locked.
 BOOL CfgPaperIDsStorable(const CfgInfo *pCfg);
@@ -52,6 +59,8 @@ BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary);
 // Reads the cache file into the block and checks it; 0, with no section block left, when the
 // file is short, damaged or memory runs out.
 BOOL ReadCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary);
+// The same for the cb bytes of a cache file in memory.
+BOOL CfgLoadBinary(CfgInfo *pCfg, const BYTE *pb, DWORD cb);
 // The cache file is current when it is not empty and the description is strictly older.
 BOOL CfgBinaryCurrent(LPCWSTR pszPath, LPCWSTR pszBinary);
 
@@ -60,8 +69,11 @@ BOOL WriteRegBinary(HANDLE hPrinter, CfgInfo *pCfg, LPCWSTR pszPath);
 // Reads "BDD_Data" into the block and checks it; 0, with no section block left, when it is
 // absent, short, damaged or memory runs out.
 BOOL ReadCfgRegistry(HANDLE hPrinter, CfgInfo *pCfg);
+// The same for the cbBlob bytes of a "BDD_Data" value in memory.
+BOOL CfgLoadRegBlob(CfgInfo *pCfg, const BYTE *pBlob, DWORD cbBlob);
 // Copies a blob's head into the block: the head fields, the chain blocks, the slot heads.
-// Returns the blob's section data, or NULL when the blob is shorter than its head.
+// Returns the blob's section data, or NULL when the blob is shorter than its head and slot
+// heads or its chain does not match the block's.
 const BYTE *CopyCfgInfo(CfgInfo *pCfg, const BYTE *pBlob, DWORD cbBlob);
 // The printer data are current when both times exist and "PDD_Time" is the description's
 // modification time.

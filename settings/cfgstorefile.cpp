@@ -1,6 +1,7 @@
 // The cache file beside the printer description: the block, then the sections' data.
 #include "settings/cfgstore.h"
 
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgsect.h"
@@ -12,12 +13,6 @@ static BOOL WriteAll(HANDLE hFile, const void *pv, DWORD cb)
 {
     DWORD done = 0;
     return cb == 0 || (WriteFile(hFile, pv, cb, &done, NULL) && done == cb);
-}
-
-static BOOL ReadAll(HANDLE hFile, void *pv, DWORD cb)
-{
-    DWORD done = 0;
-    return cb == 0 || (ReadFile(hFile, pv, cb, &done, NULL) && done == cb);
 }
 
 BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
@@ -55,6 +50,23 @@ BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
     return ok;
 }
 
+BOOL CfgLoadBinary(CfgInfo *pCfg, const BYTE *pb, DWORD cb)
+{
+    FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
+    BNDREAD r;
+    BR_Init(&r, pb, cb);
+    CfgInfo head;
+    if (!BR_Read(&r, &head, sizeof head))
+        return FALSE;
+    for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
+        head.CfgSections[k].hData = NULL;
+        head.CfgSections[k].pData = NULL;
+    }
+    head.CfgPDDHandle = NULL;
+    memcpy(pCfg, &head, sizeof head);
+    return CfgLoadSections(pCfg, &r);
+}
+
 BOOL ReadCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
 {
     if (!pCfg || !pszBinary)
@@ -64,33 +76,17 @@ BOOL ReadCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
                                FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
         return FALSE;
-    // The head is checked before its lengths size any allocation.
-    CfgInfo head;
-    BOOL ok = ReadAll(hFile, &head, sizeof head) && CfgValidateHead(&head, NULL);
-    if (ok) {
-        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
-            head.CfgSections[k].hData = NULL;
-            head.CfgSections[k].pData = NULL;
-        }
-        head.CfgPDDHandle = NULL;
-        memcpy(pCfg, &head, sizeof head);
-        ok = AllocSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS) &&
-             LockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-        for (LONG k = 0; ok && k < CFG_NUM_SECTIONS; k++) {
-            const SectInfo &s = pCfg->CfgSections[k];
-            if (s.nLength > 0)
-                ok = ReadAll(hFile, s.pData, (DWORD)s.nLength);
-        }
-        // Trailing bytes mean the file is not what its head says.
-        BYTE extra;
-        DWORD got = 0;
-        if (ok && ReadFile(hFile, &extra, 1, &got, NULL) && got != 0)
-            ok = FALSE;
-        ok = ok && CfgValidateBlock(pCfg, NULL);
-        UnlockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-        if (!ok)
-            CfgDropLoad(pCfg);
-    }
+    // A file larger than any block can claim is refused before it is mapped.
+    LARGE_INTEGER size;
+    BOOL ok = GetFileSizeEx(hFile, &size) && size.QuadPart > 0 &&
+              size.QuadPart <= (LONGLONG)sizeof(CfgInfo) + CFG_MAX_SECTION_DATA;
+    HANDLE hMap = ok ? CreateFileMappingW(hFile, NULL, PAGE_READONLY, 0, 0, NULL) : NULL;
+    const BYTE *pView = hMap ? (const BYTE *)MapViewOfFile(hMap, FILE_MAP_READ, 0, 0, 0) : NULL;
+    ok = pView && CfgLoadBinary(pCfg, pView, (DWORD)size.QuadPart);
+    if (pView)
+        UnmapViewOfFile(pView);
+    if (hMap)
+        CloseHandle(hMap);
     CloseHandle(hFile);
     return ok;
 }

@@ -2,6 +2,7 @@
 // "PDD_Time".
 #include "settings/cfgstore.h"
 
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgsect.h"
@@ -12,76 +13,101 @@
 #include <string.h>
 
 #define FILETIME_1970 116444736000000000ULL
-#define CFG_CHAIN_LIMIT 1926      // no block's data may end beyond this offset
 
-// The block's own header of a chain type, at its fixed place; -1 for none.
-static LONG OwnHeader(SHORT sType)
+// The block's own header of a chain type; NULL for none.
+static const CFGInfoHdr *OwnHeader(const CfgInfo *pCfg, SHORT sType)
 {
     switch (sType) {
-    case 0: return offsetof(CfgInfo, CfgHdr0);
-    case 1: return offsetof(CfgInfo, CfgHdr1);
-    case 2: return offsetof(CfgInfo, CfgHdr2);
-    case 3: return offsetof(CfgInfo, CfgHdr3);
-    case CFGHDR_END: return offsetof(CfgInfo, CfgHdrEnd);
-    default: return -1;
+    case 0: return &pCfg->CfgHdr0;
+    case 1: return &pCfg->CfgHdr1;
+    case 2: return &pCfg->CfgHdr2;
+    case 3: return &pCfg->CfgHdr3;
+    case CFGHDR_END: return &pCfg->CfgHdrEnd;
+    default: return NULL;
     }
 }
 
-// Copies the chain blocks of a blob's head (cbHead bytes) into the block, all but the section
-// table, which comes from the slot heads. Every header is checked against the blob's bounds
-// and against the block's own header of that type. TRUE only when the walk reached the end
-// marker: a chain that breaks off leaves records uncopied, so the blob is refused.
-static BOOL CopyPrivateCFGData(const BYTE *pBlob, LONG cbHead, CfgInfo *pCfg)
+// What the walk over a blob's head copies from and into.
+struct HEADCOPY {
+    const BYTE *pHead;
+    DWORD cbHead;
+    CfgInfo *pCfg;
+};
+
+// One header of the blob's chain: checked against the block's own header of that type, its
+// data copied into the block's data of that type. The section table and what follows it are
+// not part of the stored head: the walk ends there.
+static int CopyChainBlock(const CFGCHAINSTEP *pStep, void *pCtx)
 {
-    BYTE *pDst = (BYTE *)pCfg;
-    LONG hdr = offsetof(CfgInfo, CfgHdr0);
-    while (hdr + (LONG)sizeof(CFGInfoHdr) <= cbHead) {
-        CFGInfoHdr h;
-        memcpy(&h, pBlob + hdr, sizeof h);
-        LONG own = OwnHeader(h.sType);
-        if (h.sType < 0 || own < 0 || h.wMagic != CFGHDR_MAGIC)
-            return FALSE;
-        CFGInfoHdr mine;
-        memcpy(&mine, pDst + own, sizeof mine);
-        if (h.sLength != mine.sLength)
-            return FALSE;
-        if (h.sType == CFGHDR_END)
-            return TRUE;
-        LONG end = (LONG)h.sOffset + h.sLength;
-        if (h.sOffset < hdr + (LONG)sizeof(CFGInfoHdr) || h.sLength < 0 || end > CFG_CHAIN_LIMIT)
-            return FALSE;
-        // The section table and what follows it are not part of the stored head.
-        if (h.sType == 2)
-            return TRUE;
-        if (end > cbHead || mine.sOffset < 0 || mine.sOffset + h.sLength > (LONG)sizeof(CfgInfo))
-            return FALSE;
-        memcpy(pDst + mine.sOffset, pBlob + h.sOffset, (size_t)h.sLength);
-        hdr = end;
-    }
-    return FALSE;
+    const HEADCOPY &c = *(const HEADCOPY *)pCtx;
+    const CFGInfoHdr *pMine = OwnHeader(c.pCfg, pStep->sType);
+    if (!pMine || pStep->wMagic != CFGHDR_MAGIC || pStep->sLength != pMine->sLength)
+        return CFGWALK_FAIL;
+    if (pStep->sType == CFGHDR_END)
+        return CFGWALK_NEXT;
+    if (pStep->sType == 2)
+        return CFGWALK_DONE;
+    if (pMine->sOffset < 0 || pMine->sOffset + pMine->sLength > (LONG)sizeof(CfgInfo))
+        return CFGWALK_FAIL;
+    BNDREAD r;
+    BR_InitAt(&r, c.pHead, c.cbHead, pStep->sOffset);
+    return BR_Read(&r, (BYTE *)c.pCfg + pMine->sOffset, (DWORD)pStep->sLength) ? CFGWALK_NEXT
+                                                                               : CFGWALK_FAIL;
+}
+
+// Copies the chain blocks of a blob's head (cbHead bytes) into the block, all but the section
+// table, which comes from the slot heads. TRUE only when the walk reached the section table
+// or the end marker: a chain that breaks off leaves records uncopied, so the blob is refused.
+static BOOL CopyPrivateCFGData(const BYTE *pHead, DWORD cbHead, CfgInfo *pCfg)
+{
+    HEADCOPY c = {pHead, cbHead, pCfg};
+    return CfgWalkChain(pHead, cbHead, CopyChainBlock, &c);
 }
 
 const BYTE *CopyCfgInfo(CfgInfo *pCfg, const BYTE *pBlob, DWORD cbBlob)
 {
-    if (cbBlob < offsetof(CfgInfo, CfgHdr0))
+    BNDREAD r;
+    BR_InitAt(&r, pBlob, cbBlob, offsetof(CfgInfo, CfgHeaderSize));
+    const WORD cbHead = BR_U16(&r);
+    if (!BR_Ok(&r) || cbHead < offsetof(CfgInfo, CfgHdr0))
         return NULL;
-    WORD cbHead;
-    memcpy(&cbHead, pBlob + offsetof(CfgInfo, CfgHeaderSize), sizeof cbHead);
-    if ((DWORD)cbHead + CFG_NUM_SECTIONS * CFG_SLOTHEAD_SIZE > cbBlob ||
-        cbHead < offsetof(CfgInfo, CfgHdr0))
+    BNDREAD head, slots;
+    BR_Init(&r, pBlob, cbBlob);
+    BR_Frame(&r, cbHead, &head);
+    BR_Frame(&r, CFG_NUM_SECTIONS * CFG_SLOTHEAD_SIZE, &slots);
+    if (!BR_Ok(&r))
         return NULL;
-    memcpy(pCfg, pBlob, offsetof(CfgInfo, CfgHdr0));
-    if (!CopyPrivateCFGData(pBlob, cbHead, pCfg))
+    const BYTE *pHead = head.pCur;
+    BR_Read(&head, pCfg, offsetof(CfgInfo, CfgHdr0));
+    if (!CopyPrivateCFGData(pHead, cbHead, pCfg))
         return NULL;
-    const BYTE *p = pBlob + cbHead;
-    for (LONG k = 0; k < CFG_NUM_SECTIONS; k++, p += CFG_SLOTHEAD_SIZE) {
+    for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
         SectInfo &s = pCfg->CfgSections[k];
-        memcpy(&s, p, CFG_SLOTHEAD_SIZE);
+        s.nCount = BR_I32(&slots);
+        s.nEntrySize = BR_I32(&slots);
+        s.nLength = BR_I32(&slots);
+        s.nDefault = BR_I32(&slots);
+        s.nUpdateType = BR_I32(&slots);
         s.bReserved = 0;
         s.hData = NULL;
         s.pData = NULL;
     }
-    return p;
+    return r.pCur;
+}
+
+BOOL CfgLoadRegBlob(CfgInfo *pCfg, const BYTE *pBlob, DWORD cbBlob)
+{
+    FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
+    const BYTE *pData = CopyCfgInfo(pCfg, pBlob, cbBlob);
+    if (!pData) {
+        CfgDropLoad(pCfg);
+        return FALSE;
+    }
+    pCfg->CfgPDDHandle = NULL;
+    pCfg->CfgReserved1919 = 0;
+    BNDREAD r;
+    BR_Init(&r, pData, cbBlob - (DWORD)(pData - pBlob));
+    return CfgLoadSections(pCfg, &r);
 }
 
 BOOL ReadCfgRegistry(HANDLE hPrinter, CfgInfo *pCfg)
@@ -92,33 +118,10 @@ BOOL ReadCfgRegistry(HANDLE hPrinter, CfgInfo *pCfg)
     BYTE *pBlob = (BYTE *)DRVLIB_GetPrinterData(hPrinter, CFGVAL_BDDDATA, &dwType, &cb);
     if (!pBlob)
         return FALSE;
-    FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
     BOOL ok = FALSE;
-    const BYTE *pData = dwType == REG_BINARY ? CopyCfgInfo(pCfg, pBlob, cb) : NULL;
-    if (pData) {
-        pCfg->CfgPDDHandle = NULL;
-        pCfg->CfgReserved1919 = 0;
-        // The head is checked before its lengths size any allocation or copy.
-        ok = CfgValidateHead(pCfg, NULL);
-        DWORD left = cb - (DWORD)(pData - pBlob);
-        ok = ok && AllocSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS) &&
-             LockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-        for (LONG k = 0; ok && k < CFG_NUM_SECTIONS; k++) {
-            const SectInfo &s = pCfg->CfgSections[k];
-            if (s.nLength <= 0)
-                continue;
-            if ((DWORD)s.nLength > left) {
-                ok = FALSE;  // shorter than its slot heads claim
-                break;
-            }
-            memcpy(s.pData, pData, (size_t)s.nLength);
-            pData += s.nLength;
-            left -= (DWORD)s.nLength;
-        }
-        ok = ok && left == 0 && CfgValidateBlock(pCfg, NULL);
-        UnlockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-    }
-    if (!ok)
+    if (dwType == REG_BINARY)
+        ok = CfgLoadRegBlob(pCfg, pBlob, cb);
+    else
         CfgDropLoad(pCfg);
     DRVLIB_FreeBlock(pBlob);
     return ok;
@@ -176,11 +179,13 @@ BOOL CfgRegistryCurrent(HANDLE hPrinter, LPCWSTR pszPath)
     if (!pv)
         return FALSE;
     DRVLIB_FreeBlock(pv);
-    DWORD *pTime = (DWORD *)DRVLIB_GetPrinterData(hPrinter, CFGVAL_PDDTIME, &dwType, &cb);
+    const BYTE *pTime = (const BYTE *)DRVLIB_GetPrinterData(hPrinter, CFGVAL_PDDTIME, &dwType, &cb);
     if (!pTime)
         return FALSE;
-    DWORD tStored = cb >= sizeof(DWORD) ? *pTime : 0;
-    BOOL fSized = cb == sizeof(DWORD);
+    BNDREAD r;
+    BR_Init(&r, pTime, cb);
+    const DWORD tStored = BR_U32(&r);
+    const BOOL fSized = BR_Ok(&r) && r.cbLeft == 0;
     DRVLIB_FreeBlock(pTime);
     DWORD tPdd = 0;
     return fSized && CfgFileStatus(pszPath, &tPdd, NULL) && tPdd == tStored;

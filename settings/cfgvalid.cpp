@@ -1,6 +1,7 @@
 // Validation of a stored configuration block: the head, the chain and every section's
 // numbers first, then each section's entries, all read through a bounded reader.
 #include "settings/cfgvalid.h"
+#include "settings/cfgblock.h"
 #include "platform/kernel/plat_bndread.h"
 
 #include "platform/kernel/platform.h"
@@ -119,26 +120,28 @@ BOOL Fault(CFGFAULT *pFault, LONG eCode, LONG nSection, LONG nEntry)
     return FALSE;
 }
 
+// One header of the chain against the one this system writes in its place.
+int CheckChainStep(const CFGCHAINSTEP *pStep, void *pCtx)
+{
+    size_t &i = *(size_t *)pCtx;
+    if (i >= sizeof(s_Chain) / sizeof(s_Chain[0]))
+        return CFGWALK_FAIL;
+    const ChainHdr &want = s_Chain[i++];
+    if (pStep->lHdr != want.sHdr || pStep->sType != want.sType || pStep->wMagic != CFGHDR_MAGIC)
+        return CFGWALK_FAIL;
+    if (pStep->sType == CFGHDR_END)
+        return pStep->sOffset == 0 && pStep->sLength == 0 ? CFGWALK_NEXT : CFGWALK_FAIL;
+    return pStep->sOffset == pStep->lHdr + (LONG)sizeof(CFGInfoHdr) &&
+                   pStep->sLength == want.sLength
+               ? CFGWALK_NEXT
+               : CFGWALK_FAIL;
+}
+
 // Follows the chain from its first header; every header must be the one this system writes.
 BOOL ValidChain(const CfgInfo *pCfg)
 {
-    LONG hdr = s_Chain[0].sHdr;
-    for (const ChainHdr &want : s_Chain) {
-        BNDREAD r;
-        BR_InitAt(&r, pCfg, sizeof(CfgInfo), hdr);
-        SHORT sType = BR_I16(&r);
-        SHORT sOffset = BR_I16(&r);
-        SHORT sLength = BR_I16(&r);
-        WORD wMagic = BR_U16(&r);
-        if (!BR_Ok(&r) || hdr != want.sHdr || sType != want.sType || wMagic != CFGHDR_MAGIC)
-            return FALSE;
-        if (sType == CFGHDR_END)
-            return sOffset == 0 && sLength == 0;
-        if (sOffset != hdr + (LONG)sizeof(CFGInfoHdr) || sLength != want.sLength)
-            return FALSE;
-        hdr = sOffset + sLength;
-    }
-    return FALSE;
+    size_t i = 0;
+    return CfgWalkChain((const BYTE *)pCfg, sizeof(CfgInfo), CheckChainStep, &i);
 }
 
 // The entry size a section's kind allows (count > 0).

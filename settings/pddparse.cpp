@@ -43,9 +43,7 @@ PDDPAPER *PDD_AddPaper(PDDDATA *pdd, char *pszName, int *pOrient, int *pCode)
 
 char *PDD_CleanValue(PDDDATA *pdd)
 {
-    BOOL open;
-    char *v = PDD_TokCleanE(&pdd->tok, &open);
-    return open ? nullptr : v;
+    return PDD_TokCleanE(&pdd->tok);
 }
 
 int PDD_SetValue(PDDDATA *pdd, TXT *pt)

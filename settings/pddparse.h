@@ -16,9 +16,9 @@ inline char *PDD_Next(PDDDATA *pdd, const char *pszSet) { return PDD_Tok(&pdd->t
 PDDITEM *PDD_AddNamed(char *pszName, PDDLIST *pl, int *pCode);
 // The same for a paper (pOrient as for GetOrAddPaperEntry).
 PDDPAPER *PDD_AddPaper(PDDDATA *pdd, char *pszName, int *pOrient, int *pCode);
-// clean(t(E)): the rest of the line as a value; NULL when missing or a quote is left open.
+// clean(t(E)): the rest of the line as a value; NULL when nothing remains.
 char *PDD_CleanValue(PDDDATA *pdd);
-// Stores clean(t(E)) in a text field: 0, or 1 when the value is missing or left open.
+// Stores clean(t(E)) in a text field: 0, or 1 when the value is missing.
 int PDD_SetValue(PDDDATA *pdd, TXT *pt);
 // The built-in halftone names, in identifier order.
 extern const char *const PDD_BuiltInHalftones[8];

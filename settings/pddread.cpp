@@ -118,7 +118,7 @@ int PDD_HandleError(PDDDATA *pdd, int code, LPCSTR pszUnit, int unitLine)
         snprintf(msg, sizeof msg, "Memory Allocation Error (%s at line %d).\n", name, (int)line);
         break;
     case PDDERR_OPEN:
-        snprintf(msg, sizeof msg, "Unable to open PDD File.\n");
+        snprintf(msg, sizeof msg, "Unable to open PDD File (%s).\n", name);
         break;
     case PDDERR_HALFTONE:
         snprintf(msg, sizeof msg, "Error parsing halftone in %s at line %d\n", name, (int)line);

@@ -96,6 +96,19 @@ static BOOL SuffixIs(const char *pszSuffix, const char *pszWord)
     return TRUE;
 }
 
+// The orientation a suffix names: none 0, "port" 1, "land" 2; FALSE for any other.
+static BOOL SuffixOrient(const char *pszSuffix, int *pOrient)
+{
+    *pOrient = 0;
+    if (!pszSuffix)
+        return TRUE;
+    if (SuffixIs(pszSuffix, "port"))
+        *pOrient = 1;
+    else if (SuffixIs(pszSuffix, "land"))
+        *pOrient = 2;
+    return *pOrient != 0;
+}
+
 BOOL OrientValue(char *psz, int *pOrient)
 {
     *pOrient = 0;
@@ -104,13 +117,7 @@ BOOL OrientValue(char *psz, int *pOrient)
     char *pszSuffix = OrientString(psz);
     if (!*psz)
         return FALSE;
-    if (!pszSuffix)
-        return TRUE;
-    if (SuffixIs(pszSuffix, "port"))
-        *pOrient = 1;
-    else if (SuffixIs(pszSuffix, "land"))
-        *pOrient = 2;
-    return *pOrient != 0;
+    return SuffixOrient(pszSuffix, pOrient);
 }
 
 LONG GetPaperFeed(const char *psz)
@@ -136,12 +143,18 @@ struct PDDNAME {
     BOOL fValid;
 };
 
+// With fOrient the orientation suffix is split off first, at the first '.': "A4/Sheet.land"
+// is A4 with the translation Sheet in landscape. A translation the suffix carries after its
+// own '/' ("A4.Landscape/Sheet") is the name's when the name has none.
 static void SplitName(PDDNAME *pn, const char *pszName, BOOL fTrans, BOOL fOrient)
 {
     lstrcpynA(pn->buf, pszName ? pszName : "", (int)sizeof pn->buf);
+    char *pszSuffix = fOrient ? OrientString(pn->buf) : nullptr;
     pn->pszTrans = fTrans ? TransString(pn->buf) : nullptr;
+    if (fTrans && !pn->pszTrans && pszSuffix)
+        pn->pszTrans = TransString(pszSuffix);
     pn->orient = 0;
-    pn->fValid = fOrient ? OrientValue(pn->buf, &pn->orient) : TRUE;
+    pn->fValid = !fOrient || SuffixOrient(pszSuffix, &pn->orient);
     txtcpy(&pn->name, pn->buf);
 }
 
@@ -150,7 +163,8 @@ static BOOL SameName(const TXT *a, const TXT *b)
     return a->len == b->len && !memcmp(a->text, b->text, (size_t)a->len);
 }
 
-// Finds the item of that name, or appends a new one.
+// Finds the item of that name (an add gives it the translation it lacked), or with fAdd
+// appends a new one.
 static PDDITEM *FindOrAddItem(const PDDNAME *pn, PDDITEM **ppHead, LONG *pCount, BOOL fAdd)
 {
     if (!pn->name.len) {
@@ -160,7 +174,7 @@ static PDDITEM *FindOrAddItem(const PDDNAME *pn, PDDITEM **ppHead, LONG *pCount,
     PDDITEM **pp = ppHead;
     for (; *pp; pp = &(*pp)->next)
         if (SameName(&(*pp)->name, &pn->name)) {
-            if (pn->pszTrans && !(*pp)->trans.len)
+            if (fAdd && pn->pszTrans && !(*pp)->trans.len)
                 txtcpy(&(*pp)->trans, pn->pszTrans);
             return *pp;
         }
@@ -251,7 +265,8 @@ PDDENV *GetPDDEnvironmentEntry(PDDDATA *pdd, const char *pszName)
     return nullptr;
 }
 
-// The translation is split off before the orientation suffix, so a translation may hold a '.'.
+// Finds the paper of that name (an add gives it the translation it lacked), or with fAdd
+// appends a new one.
 static PDDPAPER *FindOrAddPaper(PDDDATA *pdd, const char *pszName, int *pOrient, BOOL fAdd)
 {
     PDDNAME n;
@@ -265,7 +280,7 @@ static PDDPAPER *FindOrAddPaper(PDDDATA *pdd, const char *pszName, int *pOrient,
     PDDPAPER **pp = &pdd->papers.pHead;
     for (; *pp; pp = &(*pp)->next)
         if (SameName(&(*pp)->name, &n.name)) {
-            if (n.pszTrans && !(*pp)->trans.len)
+            if (fAdd && n.pszTrans && !(*pp)->trans.len)
                 txtcpy(&(*pp)->trans, n.pszTrans);
             return *pp;
         }

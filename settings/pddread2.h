@@ -30,14 +30,15 @@ BOOL OrientValue(char *psz, int *pOrient);
 // "LongEdge" 1, "ShortEdge" 0, anything else -1.
 LONG GetPaperFeed(const char *psz);
 
-// ---- lists (exact, non-empty names; the translation after a '/' is split off and given to an entry
-// that has none). An add that fails returns NULL with the last error ERROR_NOT_ENOUGH_MEMORY,
-// or ERROR_INVALID_DATA when the list is full.
+// ---- lists (exact, non-empty names; the translation after a '/' is split off, and the
+// GetOrAdd operations give it to an entry found without one, while the Find operations change
+// nothing). An add that fails returns NULL with the last error ERROR_NOT_ENOUGH_MEMORY, or
+// ERROR_INVALID_DATA when the list is full.
 PDDITEM *GetOrAddListEntry(const char *pszName, PDDITEM **ppHead, LONG *pCount);
 PDDITEM *GetOrAddResEntry(const char *pszName, PDDITEM **ppHead, LONG *pCount);
 PDDENV *GetOrAddEnvironmentEntry(const char *pszName, PDDENV **ppHead, LONG *pCount);
-// With pOrient, the name's orientation suffix is split off (after the translation); an
-// unknown suffix gives NULL.
+// With pOrient, the name's orientation suffix is split off at its first '.' before the
+// translation; an unknown suffix gives NULL.
 PDDPAPER *GetOrAddPaperEntry(PDDDATA *pdd, const char *pszName, int *pOrient);
 PDDITEM *FindListEntry(PDDITEM *pHead, const char *pszName);
 PDDITEM *FindResEntry(PDDITEM *pHead, const char *pszName);

@@ -41,17 +41,9 @@ char *PDD_Tok(PDDTOK *pt, const char *pszSet)
 
 BOOL PDD_TokQuoteClosed(const PDDTOK *pt) { return pt->cSkipped == 0 || pt->fClosed; }
 
-char *PDD_TokCleanE(PDDTOK *pt, BOOL *pfOpen)
+char *PDD_TokCleanE(PDDTOK *pt)
 {
-    *pfOpen = FALSE;
-    char *v = PDD_Tok(pt, PDD_E);
-    if (!v)
-        return nullptr;
-    v = StripTrailingSpaces(StripLeadingSpaces(v));
-    size_t n = strlen(v);
-    if (n && v[0] == '"' && (n == 1 || v[n - 1] != '"'))
-        *pfOpen = TRUE;
-    return CleanupArgumentString(v);
+    return CleanupArgumentString(PDD_Tok(pt, PDD_E));
 }
 
 // The leading number of a text as digits with a decimal exponent: sign, up to 18 significant

@@ -23,9 +23,9 @@ struct PDDTOK {
 void PDD_TokInit(PDDTOK *pt, char *pszText);
 // One step t(S).
 char *PDD_Tok(PDDTOK *pt, const char *pszSet);
-// clean(t(E)): the rest of the line, stripped of white space and one pair of quotes. NULL
-// when nothing remains; *pfOpen is set when the value opens a quote it never closes.
-char *PDD_TokCleanE(PDDTOK *pt, BOOL *pfOpen);
+// clean(t(E)): the rest of the line, stripped of white space, of an opening quote and of a
+// closing one. NULL when nothing remains.
+char *PDD_TokCleanE(PDDTOK *pt);
 // t(Q) for a value written in quotes: TRUE unless the step skipped an opening quote and ran
 // to the end of the line without its closing one.
 BOOL PDD_TokQuoteClosed(const PDDTOK *pt);

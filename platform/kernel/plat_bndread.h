@@ -53,16 +53,16 @@ inline BOOL BR_Skip(BNDREAD *pr, DWORD cb)
     return BR_Take(pr, cb) != nullptr;
 }
 
-// Copies the next cb bytes; on failure the destination is zeroed.
+// Copies the next cb bytes; on failure the destination is zeroed. Nothing is copied for
+// cb 0, so an empty destination may be NULL.
 inline BOOL BR_Read(BNDREAD *pr, void *pDst, DWORD cb)
 {
     const BYTE *p = BR_Take(pr, cb);
-    if (!p) {
+    if (cb && !p)
         memset(pDst, 0, cb);
-        return FALSE;
-    }
-    memcpy(pDst, p, cb);
-    return TRUE;
+    else if (cb)
+        memcpy(pDst, p, cb);
+    return p != nullptr;
 }
 
 // A reader over the next cb bytes, which this one skips; a failed reader when they are not there.

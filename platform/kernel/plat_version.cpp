@@ -1,6 +1,7 @@
 // Version information of executables, built from the records the host registered in the
 // published layout of a version resource (VS_VERSIONINFO and its children).
 #include "platform/kernel/plat_version.h"
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_setup.h"
@@ -141,11 +142,17 @@ std::u16string PathKey(LPCWSTR pszPath)
     return s;
 }
 
-// A laid-out block, read a little-endian word at a time.
+// A laid-out block of size bytes, read a little-endian word at a time through the bounded
+// reader: a word that does not lie wholly within the block reads as 0.
 struct Reader {
     const BYTE *p;
     size_t size;
-    WORD Word(size_t at) const { return (WORD)(p[at] | (p[at + 1] << 8)); }
+    WORD Word(size_t at) const
+    {
+        BNDREAD r;
+        BR_Init(&r, p, (DWORD)size);
+        return BR_Skip(&r, (DWORD)at) ? BR_U16(&r) : 0;
+    }
 };
 
 // A node of a laid-out block: where its value and children are.
@@ -298,12 +305,14 @@ BOOL BlockSizes(LPCVOID pBlock, size_t *pcbW, size_t *pcbAll)
 {
     if (!pBlock)
         return FALSE;
-    const BYTE *p = (const BYTE *)pBlock;
-    size_t cbW = ((size_t)(p[0] | (p[1] << 8)) + 3) & ~(size_t)3;
-    DWORD magic, cbAnsi;
-    memcpy(&magic, p + cbW, 4);
-    memcpy(&cbAnsi, p + cbW + 4, 4);
-    if (magic != kAnsiMagic)
+    // The caller's block is as long as its own lengths say: the W block's first word, then
+    // the ANSI area's head right after it.
+    BNDREAD r;
+    BR_Init(&r, pBlock, 2);
+    size_t cbW = ((size_t)BR_U16(&r) + 3) & ~(size_t)3;
+    BR_InitAt(&r, pBlock, (DWORD)cbW + 8, (LONG)cbW);
+    DWORD magic = BR_U32(&r), cbAnsi = BR_U32(&r);
+    if (!BR_Ok(&r) || magic != kAnsiMagic)
         return FALSE;
     *pcbW = cbW;
     *pcbAll = cbW + 8 + cbAnsi;
@@ -334,20 +343,22 @@ BOOL QueryValue(LPCVOID pBlock, LPCWSTR pszSub, BOOL fAnsi, LPVOID *lplpBuffer, 
         return TRUE;
     }
     // The ANSI copy of a text: the record naming this node in the area after the block.
-    const BYTE *p = r.p;
-    for (size_t at = cbW + 8; at + 6 <= cbAll;) {
-        DWORD node;
-        memcpy(&node, p + at, 4);
-        size_t cb = (size_t)(p[at + 4] | (p[at + 5] << 8));
-        if (at + 6 + cb > cbAll)
+    // Each record {node, byte count, text} is padded to 4 bytes.
+    BNDREAD area;
+    BR_InitAt(&area, r.p, (DWORD)cbAll, (LONG)(cbW + 8));
+    while (area.cbLeft) {
+        DWORD node = BR_U32(&area);
+        WORD cb = BR_U16(&area);
+        const BYTE *text = BR_Take(&area, cb);
+        if (!text)
             break;
         if (node == n.start) {
-            *lplpBuffer = (LPVOID)(p + at + 6);
+            *lplpBuffer = (LPVOID)text;
             *puLen = (UINT)cb;
             SetLastError(ERROR_SUCCESS);
             return TRUE;
         }
-        at = (at + 6 + cb + 3) & ~(size_t)3;
+        BR_Skip(&area, (4 - (6 + (DWORD)cb) % 4) % 4);
     }
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return FALSE;

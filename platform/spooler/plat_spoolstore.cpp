@@ -7,6 +7,7 @@
 // data}}. A count leads each list; a string is a count of UTF-16 units and the units, a blob a
 // byte count and the bytes.
 #include "platform/spooler/plat_spoolstore.h"
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/spooler/plat_spool.h"
@@ -25,121 +26,93 @@ const char kMagic[8] = {'K', 'T', 'Q', 'S', 'P', 'O', 'O', 'L'};
 constexpr DWORD kVersion = 1;
 constexpr size_t kMaxFile = 256u << 20;
 
-// ---- bounded reader: every read asks for exactly its bytes; a short file fails once
-struct Reader {
-    const BYTE *p;
-    size_t left;
-    bool failed;
-};
+// ---- reading, through the bounded reader: a short file fails once
 
-bool Take(Reader &r, void *out, size_t n)
+std::u16string Str(BNDREAD &r)
 {
-    if (r.failed || n > r.left) {
-        r.failed = true;
-        return false;
-    }
-    if (n == 0)
-        return true;
-    memcpy(out, r.p, n);
-    r.p += n;
-    r.left -= n;
-    return true;
-}
-
-DWORD U32(Reader &r)
-{
-    BYTE b[4] = {};
-    Take(r, b, 4);
-    return (DWORD)b[0] | (DWORD)b[1] << 8 | (DWORD)b[2] << 16 | (DWORD)b[3] << 24;
-}
-
-std::u16string Str(Reader &r)
-{
-    DWORD n = U32(r);
+    DWORD n = BR_U32(&r);
     std::u16string s;
-    if (n > SPL_MAX_NAME || (size_t)n * 2 > r.left) {
-        r.failed = true;
+    if (n > SPL_MAX_NAME || (ULONGLONG)n * 2 > r.cbLeft) {
+        BR_Fail(&r);
         return s;
     }
     s.resize(n);
-    for (DWORD i = 0; i < n; i++) {
-        BYTE b[2];
-        Take(r, b, 2);
-        s[i] = (WCHAR)(b[0] | b[1] << 8);
-    }
+    for (DWORD i = 0; i < n; i++)
+        s[i] = (WCHAR)BR_U16(&r);
     return s;
 }
 
-std::vector<BYTE> Blob(Reader &r)
+std::vector<BYTE> Blob(BNDREAD &r)
 {
-    DWORD n = U32(r);
+    DWORD n = BR_U32(&r);
     std::vector<BYTE> v;
-    if (n > SPL_MAX_VALUE || n > r.left) {
-        r.failed = true;
+    if (n > SPL_MAX_VALUE || n > r.cbLeft) {
+        BR_Fail(&r);
         return v;
     }
     v.resize(n);
-    Take(r, v.data(), n);
+    BR_Read(&r, v.data(), n);
     return v;
 }
 
 // A count of items that each take at least minBytes: more than the file can hold is damage.
-DWORD Count(Reader &r, size_t minBytes)
+DWORD Count(BNDREAD &r, DWORD minBytes)
 {
-    DWORD n = U32(r);
-    if (n > r.left / minBytes)
-        r.failed = true;
-    return r.failed ? 0 : n;
+    DWORD n = BR_U32(&r);
+    if (n > r.cbLeft / minBytes)
+        BR_Fail(&r);
+    return BR_Ok(&r) ? n : 0;
 }
 
 bool Parse(const std::vector<BYTE> &file, SPL_STATE *s)
 {
-    Reader r{file.data(), file.size(), false};
-    char magic[8];
-    if (!Take(r, magic, 8) || memcmp(magic, kMagic, 8) != 0 || U32(r) != kVersion)
+    BNDREAD r;
+    BR_Init(&r, file.data(), (DWORD)file.size());
+    const BYTE *magic = BR_Take(&r, sizeof kMagic);
+    if (!magic || memcmp(magic, kMagic, sizeof kMagic) != 0 || BR_U32(&r) != kVersion)
         return false;
-    for (DWORD n = Count(r, 8); n && !r.failed; n--) {
+    for (DWORD n = Count(r, 8); n && BR_Ok(&r); n--) {
         SPL_PORT port;
         port.name = Str(r);
         port.output = Str(r);
         s->ports.push_back(port);
     }
-    for (DWORD n = Count(r, 32); n && !r.failed; n--) {
+    for (DWORD n = Count(r, 32); n && BR_Ok(&r); n--) {
         SPL_FORM f;
         f.name = Str(r);
-        f.flags = U32(r);
-        f.cx = (LONG)U32(r);
-        f.cy = (LONG)U32(r);
-        f.left = (LONG)U32(r);
-        f.top = (LONG)U32(r);
-        f.right = (LONG)U32(r);
-        f.bottom = (LONG)U32(r);
+        f.flags = BR_U32(&r);
+        f.cx = BR_I32(&r);
+        f.cy = BR_I32(&r);
+        f.left = BR_I32(&r);
+        f.top = BR_I32(&r);
+        f.right = BR_I32(&r);
+        f.bottom = BR_I32(&r);
         s->forms.push_back(f);
     }
-    for (DWORD n = Count(r, 44); n && !r.failed; n--) {
+    for (DWORD n = Count(r, 44); n && BR_Ok(&r); n--) {
         SPL_PRINTER p;
         p.name = Str(r);
         p.driverName = Str(r);
-        p.driverVersion = U32(r);
+        p.driverVersion = BR_U32(&r);
         p.driverPath = Str(r);
         p.dataFile = Str(r);
         p.configFile = Str(r);
         p.port = Str(r);
-        p.attributes = U32(r);
+        p.attributes = BR_U32(&r);
         p.devmode = Blob(r);
         if (!p.devmode.empty() && (p.devmode.size() < SPL_DEVMODE_MIN ||
                                    SPL_DevmodeSize(p.devmode.data()) != p.devmode.size()))
-            r.failed = true;
-        for (DWORD k = Count(r, 12); k && !r.failed; k--) {
+            BR_Fail(&r);
+        for (DWORD k = Count(r, 12); k && BR_Ok(&r); k--) {
             SPL_VALUE v;
             v.name = Str(r);
-            v.type = U32(r);
+            v.type = BR_U32(&r);
             v.data = Blob(r);
             p.values.push_back(v);
         }
         s->printers.push_back(p);
     }
-    return !r.failed && r.left == 0;
+    return BR_Ok(&r) && r.cbLeft == 0;
 }
 
 // ---- writer
@@ -345,9 +318,11 @@ SPL_PORT *SPL_FindPort(SPL_STATE &state, LPCWSTR pszName)
 
 DWORD SPL_DevmodeSize(const BYTE *pDevMode)
 {
-    WORD dmSize, dmDriverExtra;
-    memcpy(&dmSize, pDevMode + PLAT_DEVMODE_DMSIZE_OFFSET, 2);
-    memcpy(&dmDriverExtra, pDevMode + PLAT_DEVMODE_DRIVEREXTRA_OFFSET, 2);
+    BNDREAD r;
+    BR_InitAt(&r, pDevMode, SPL_DEVMODE_MIN, PLAT_DEVMODE_DMSIZE_OFFSET);
+    const WORD dmSize = BR_U16(&r);
+    BR_InitAt(&r, pDevMode, SPL_DEVMODE_MIN, PLAT_DEVMODE_DRIVEREXTRA_OFFSET);
+    const WORD dmDriverExtra = BR_U16(&r);
     if (dmSize < SPL_DEVMODE_MIN)
         return 0;
     return (DWORD)dmSize + dmDriverExtra;

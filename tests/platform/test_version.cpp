@@ -194,6 +194,70 @@ TEST(VersionRecord, ReadBackLikeTheRealFunctions)
     PLAT_RegisterFileVersion(u"C:\\Program Files\\Sample\\writer.exe", nullptr);
 }
 
+// Where a text of a block lies: the UTF-16 key of a node, or the ANSI copy of a value.
+size_t FindBytes(const std::vector<BYTE> &block, const void *pv, size_t cb)
+{
+    for (size_t i = 0; i + cb <= block.size(); i++)
+        if (!memcmp(block.data() + i, pv, cb))
+            return i;
+    ADD_FAILURE() << "text not in the block";
+    return 0;
+}
+
+// A block whose lengths were damaged after it was copied out: a query never reads past the
+// lengths the block gives (the buffer is exactly the block, so the sanitizer sees any read
+// beyond it) and fails cleanly when its value is no longer where the lengths lead.
+TEST(VersionRecord, DamagedBlockFailsTheQuery)
+{
+    PLAT_FILEVERSION v = {};
+    v.pszProductName = u"Sample Writer";
+    ASSERT_TRUE(PLAT_RegisterFileVersion(u"C:\\Sample\\writer.exe", &v));
+    const std::vector<BYTE> good = ReadInfo(u"C:\\Sample\\writer.exe");
+    ASSERT_FALSE(good.empty());
+    const char16_t key[] = u"ProductName";
+    const size_t node = FindBytes(good, key, sizeof key - 2) - 6;
+    const size_t ansi = FindBytes(good, "Sample Writer", 14);
+    const size_t mark = (((size_t)good[0] | (size_t)good[1] << 8) + 3) & ~(size_t)3;
+    struct Row {
+        const char *name;
+        size_t at;
+        WORD value;
+        BOOL wide, narrow;  // whether each query still finds the text
+    } rows[] = {
+        {"the text node longer than its table", node, 0x7FF0, FALSE, FALSE},
+        {"the value longer than its node", node + 2, 0x7FFF, FALSE, FALSE},
+        {"the key without its end", node, 6 + 22, FALSE, FALSE},
+        {"the root shorter than its children", 0, 0x40, FALSE, FALSE},
+        {"the ANSI area's mark", mark, 0x0000, FALSE, FALSE},
+        {"an ANSI copy longer than the area", ansi - 2, 0xFFFF, TRUE, FALSE},
+        {"nothing damaged", 0, (WORD)(good[0] | good[1] << 8), TRUE, TRUE},
+    };
+    const char16_t kName[] = u"\\StringFileInfo\\040904B0\\ProductName";
+    const char kNameA[] = "\\StringFileInfo\\040904B0\\ProductName";
+    for (const Row &r : rows) {
+        std::vector<BYTE> block = good;
+        block[r.at] = (BYTE)r.value;
+        block[r.at + 1] = (BYTE)(r.value >> 8);
+        LPVOID p = (LPVOID)1;
+        UINT len = 9;
+        EXPECT_EQ(VerQueryValueW(block.data(), kName, &p, &len), r.wide) << r.name;
+        if (r.wide) {
+            EXPECT_EQ(std::u16string((const char16_t *)p), u"Sample Writer") << r.name;
+        } else {
+            EXPECT_EQ(p, nullptr) << r.name;
+            EXPECT_EQ(len, 0u) << r.name;
+        }
+        p = (LPVOID)1;
+        EXPECT_EQ(VerQueryValueA(block.data(), kNameA, &p, &len), r.narrow) << r.name;
+        if (r.narrow) {
+            EXPECT_STREQ((const char *)p, "Sample Writer") << r.name;
+        } else {
+            EXPECT_EQ(p, nullptr) << r.name;
+        }
+    }
+    PLAT_RegisterFileVersion(u"C:\\Sample\\writer.exe", nullptr);
+}
+
 TEST(VersionRecord, AnsiForms)
 {
     PLAT_FILEVERSION v = {};

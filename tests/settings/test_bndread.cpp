@@ -32,6 +32,9 @@ TEST(BndRead, ValuesAreLittleEndianAndAFailureSticks)
     BR_Init(&r, kBytes, 2);
     EXPECT_FALSE(BR_Read(&r, out, 4));
     EXPECT_EQ(out[0] | out[1] | out[2] | out[3], 0) << "a failed copy leaves zeros";
+    BR_Init(&r, kBytes, 2);
+    EXPECT_TRUE(BR_Read(&r, nullptr, 0)) << "an empty copy needs no destination";
+    EXPECT_EQ(r.cbLeft, 2u);
 
     BR_Init(&r, nullptr, 100);
     EXPECT_EQ(r.cbLeft, 0u) << "no data has no length";

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 LONG Le32(const std::vector<BYTE> &b, size_t off)
@@ -195,6 +198,57 @@ TEST_F(CfgChain, DamagedChainStopsTheWalk)
             else
                 EXPECT_TRUE(AllIs(data[i][0], data[i][1], 0xAA)) << "block " << i << " untouched";
         }
+    }
+}
+
+// The walk over bytes other than a whole block (a stored head), and what a step answers.
+struct WalkCase {
+    const char *name;
+    size_t cb;                                      // bytes walked
+    std::vector<std::pair<size_t, SHORT>> edits;    // 16-bit values written at offsets first
+    SHORT stopType;                                 // the step answers stopAnswer at this type
+    int stopAnswer;
+    BOOL ok;
+    const char *steps;                              // the headers handed over: type@offset
+};
+const WalkCase kWalks[] = {
+    {"the chain as written", sizeof(CfgInfo), {}, -1, 0, TRUE,
+     "0@154 1@202 2@346 3@1899 256@1923"},
+    {"data after a gap", sizeof(CfgInfo), {{156, 180}, {158, 22}}, -1, 0, TRUE,
+     "0@154 1@202 2@346 3@1899 256@1923"},
+    {"a stored head ends at the section table", 362, {}, 2, CFGWALK_DONE, TRUE,
+     "0@154 1@202 2@346"},
+    {"a stored head walked on", 362, {}, -1, 0, FALSE, "0@154 1@202 2@346"},
+    {"bytes ending inside a header", 210, {}, -1, 0, FALSE, "0@154"},
+    {"a step that refuses", sizeof(CfgInfo), {}, 1, CFGWALK_FAIL, FALSE, "0@154 1@202"},
+    {"a step that ends the walk", sizeof(CfgInfo), {}, 0, CFGWALK_DONE, TRUE, "0@154"},
+    {"an end marker early", sizeof(CfgInfo), {{346, 256}}, -1, 0, TRUE, "0@154 1@202 256@346"},
+};
+
+struct WalkLog {
+    const WalkCase *c;
+    std::string steps;
+};
+
+int LogStep(const CFGCHAINSTEP *pStep, void *pCtx)
+{
+    WalkLog &log = *(WalkLog *)pCtx;
+    log.steps += (log.steps.empty() ? "" : " ") + std::to_string(pStep->sType) + "@" +
+                 std::to_string(pStep->lHdr);
+    return pStep->sType == log.c->stopType ? log.c->stopAnswer : CFGWALK_NEXT;
+}
+
+TEST_F(CfgChain, WalkHandsOverEachHeaderAndHonoursTheStepsAnswer)
+{
+    for (const WalkCase &c : kWalks) {
+        InitializeCFGInfoHdrs(Cfg());
+        for (const auto &e : c.edits)
+            memcpy(p_ + e.first, &e.second, 2);
+        // The bytes walked lie at the end of a buffer of their own length.
+        std::vector<BYTE> bytes(p_, p_ + c.cb);
+        WalkLog log = {&c, ""};
+        EXPECT_EQ(CfgWalkChain(bytes.data(), (DWORD)bytes.size(), LogStep, &log), c.ok) << c.name;
+        EXPECT_EQ(log.steps, c.steps) << c.name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <utime.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -136,6 +137,34 @@ protected:
         CfgInfo *p = (CfgInfo *)GlobalLock(h_);
         FreeSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
         GlobalUnlock(h_);
+    }
+
+    // Loads with the k-th allocation failing, for k = 1, 2, ... until a long run of loads
+    // works (every allocation after a load's last one succeeds). A load that fails leaves no
+    // section block and no other block; one that works is handed to loaded. The number of
+    // loads that failed.
+    int SweepAllocations(const std::function<BOOL()> &load, const std::function<void(LONG)> &loaded)
+    {
+        int failed = 0;
+        for (LONG k = 1, run = 0; run < 100; k++) {
+            Empty();
+            LONG live = PLAT_GlobalLiveBlocks();
+            PLAT_FailAllocation(k);
+            BOOL ok = load();
+            PLAT_FailAllocation(0);
+            if (ok) {
+                run++;
+                loaded(k);
+                continue;
+            }
+            run = 0;
+            failed++;
+            for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
+                EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << "k " << k;
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "k " << k;
+        }
+        Empty();
+        return failed;
     }
 
     CfgMutexScope mutexes_;
@@ -359,24 +388,124 @@ TEST_F(CfgStore, MemoryRunsOutWhileLoadingEitherForm)
         ASSERT_TRUE(load());
         // An allocation failing inside the forms query leaves the paper numbers 0.
         const std::string compiled = Content(h_, CFGSECT_PAPER_ID);
-        BOOL fDone = FALSE;
-        for (LONG k = 1; k < 400 && !fDone; k++) {
-            Empty();
-            LONG live = PLAT_GlobalLiveBlocks();
-            PLAT_FailAllocation(k);
-            BOOL ok = load();
-            PLAT_FailAllocation(0);
-            if (ok) {
-                EXPECT_EQ(Content(h_, CFGSECT_PAPER_ID), compiled) << code << " k " << k;
-            } else {
-                for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
-                    EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << code << " k " << k;
-                EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << code << " k " << k;
-            }
-            fDone = ok && k > 60;
-        }
-        Empty();
+        SCOPED_TRACE(code);
+        EXPECT_GT(SweepAllocations(load, [&](LONG k) {
+                      EXPECT_EQ(Content(h_, CFGSECT_PAPER_ID), compiled) << "k " << k;
+                  }),
+                  0);
     }
+}
+
+// A paper display name over 63 characters makes the display entries longer than the name
+// update's own 128-byte buffer, so the update takes a scratch block. Whichever allocation fails,
+// a load either fails, leaving no section block, or gives a block whose names are all UTF-16:
+// never a block with the names still ANSI and the paper numbers resolved from nothing.
+TEST_F(CfgStore, FailedNameUpdateFailsTheLoad)
+{
+    const std::string longName(70, 'W');
+    const std::string text = "*PDD-KTV: 1.0 a paper with a long display name\r\n"
+                             "*Product: \"KTV Long Name Printer\"\r\n"
+                             "*PrinterLanguage: pclxl\r\n"
+                             "*Resolution 600dpi/600 dpi: \"600\"\r\n"
+                             "*PageSize Letter/Letter: \"0\"\r\n"
+                             "*PaperDimension Letter: \"612 792\"\r\n"
+                             "*ImageableArea Letter: \"12 12 600 780\"\r\n"
+                             "*PageSize A4/" + longName + ": \"2\"\r\n"
+                             "*PaperDimension A4: \"595.3 841.9\"\r\n"
+                             "*ImageableArea A4: \"12 12 583.3 829.9\"\r\n"
+                             "*InputSlot Upper/Tray 1: 4\r\n";
+    PutHostBytes(DRVLIBTEST_DATAFILE, std::vector<BYTE>(text.begin(), text.end()));
+    SetAge(DRVLIBTEST_DATAFILE, 1000);
+    const std::u16string wide(longName.begin(), longName.end());
+    for (int code : {0, 1}) {
+        // Printer data are read back with their name update pending; without the flag the
+        // cache file is never read, so the description is compiled and updated each time.
+        BYTE flags = 0;
+        auto load = [&] {
+            flags = 0;
+            return code ? LoadFile(&flags) : Load(&flags);
+        };
+        ASSERT_TRUE(load());
+        ASSERT_GT(CfgSlot(h_, CFGSECT_PAPER_DISPLAY).nEntrySize, 128);
+        ASSERT_EQ(CfgEntryText(h_, CFGSECT_PAPER_DISPLAY, 1), wide);
+        SCOPED_TRACE(code);
+        EXPECT_GT(SweepAllocations(load, [&](LONG k) {
+                      EXPECT_EQ(CfgSlot(h_, CFGSECT_PAPER_DISPLAY).nUpdateType, CFGUPD_NONE)
+                          << "k " << k;
+                      EXPECT_EQ(CfgEntryText(h_, CFGSECT_PAPER_DISPLAY, 1), wide) << "k " << k;
+                  }),
+                  0);
+    }
+}
+
+// The stored forms from memory, cut at every length: each cut is refused, with no section
+// block and no other block left behind; the whole form loads.
+class CfgStoredForm : public GlobalBlockTest {
+protected:
+    void SetUp() override
+    {
+        GlobalBlockTest::SetUp();
+        h_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
+        ASSERT_NE(h_, nullptr);
+        p_ = (CfgInfo *)GlobalLock(h_);
+        InitializeCFGInfoHdrs(p_);
+        InitializeAllCFGSections(p_);
+    }
+    void TearDown() override
+    {
+        GlobalUnlock(h_);
+        CfgFreeBlock(h_);
+        GlobalBlockTest::TearDown();
+    }
+    // A block with the required lists, an environment and a halftone matrix, in the form a
+    // store keeps it: pending as compiled, or updated.
+    static CfgBuilder Stored(BOOL fPending)
+    {
+        CfgBuilder b;
+        b.RequiredLists(fPending);
+        b.Head().CfgCustomCover = {1, 2, 3, 4, 5, 6, 7, -1, {9, 10, 11, 12}, {13, 14, 15, 16}};
+        b.AnsiTexts(CFGSECT_INSERT_KEY, {"KTVPAGESET Insertion = "});
+        b.Records(CFGSECT_MONODITHER_MATRIX, 1, 16, std::vector<BYTE>(16, 0x80));
+        return b;
+    }
+    void Sweep(CfgBuilder b, BOOL fRegistry)
+    {
+        BOOL (*load)(CfgInfo *, const BYTE *, DWORD) = fRegistry ? CfgLoadRegBlob : CfgLoadBinary;
+        const std::vector<BYTE> good = fRegistry ? b.RegImage() : b.Image();
+        ASSERT_TRUE(load(p_, good.data(), (DWORD)good.size()));
+        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
+            const SectInfo &want = b.Head().CfgSections[k], &got = p_->CfgSections[k];
+            EXPECT_EQ(memcmp(&got, &want, CFG_SLOTHEAD_SIZE), 0) << "slot " << k;
+            EXPECT_TRUE(CfgSectionBytes(h_, k) == b.Data(k)) << "section " << k;
+        }
+        EXPECT_EQ(CfgVal(p_->CfgCustomCover.lMinWidth), 1);
+        EXPECT_EQ(CfgVal(p_->CfgCustomCover.FullBleed.lBottom), 16);
+        FreeSectionHandles(p_->CfgSections, CFG_NUM_SECTIONS);
+        std::vector<BYTE> longer = good;
+        longer.push_back(0);
+        const LONG live = PLAT_GlobalLiveBlocks();
+        EXPECT_FALSE(load(p_, longer.data(), (DWORD)longer.size())) << "one byte more";
+        for (size_t len = 0; len < good.size(); len++) {
+            // Each cut in a buffer of its own length, so the sanitizer sees a read past it.
+            std::vector<BYTE> cut(good.begin(), good.begin() + (ptrdiff_t)len);
+            ASSERT_FALSE(load(p_, cut.data(), (DWORD)cut.size())) << len;
+            for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
+                ASSERT_EQ(+(p_->CfgSections[k].hData), nullptr) << len << " slot " << k;
+            ASSERT_EQ(PLAT_GlobalLiveBlocks(), live) << len;
+        }
+    }
+    HGLOBAL h_ = nullptr;
+    CfgInfo *p_ = nullptr;
+};
+
+TEST_F(CfgStoredForm, PrinterDataCutAtEveryLength)
+{
+    Sweep(Stored(TRUE), TRUE);
+}
+
+TEST_F(CfgStoredForm, CacheFileCutAtEveryLength)
+{
+    Sweep(Stored(FALSE), FALSE);
 }
 
 }  // namespace

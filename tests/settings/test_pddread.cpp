@@ -20,8 +20,7 @@ std::vector<std::string> &Notes()
 int KeyCode(PDDDATA *pdd, const char *)
 {
     char *name = PDD_Tok(&pdd->tok, PDD_C);
-    BOOL open;
-    char *code = PDD_TokCleanE(&pdd->tok, &open);
+    char *code = PDD_TokCleanE(&pdd->tok);
     PDDITEM *e = name ? GetOrAddListEntry(name, &pdd->insertTypes.pHead, &pdd->insertTypes.count)
                       : nullptr;
     if (!e || !code)
@@ -109,7 +108,7 @@ TEST(PddRead, MissingFileIsError4)
     PddModel m(kKeys, kcKeys);
     EXPECT_EQ(m.ParseFile(u"C:\\pdd\\none.pdd"), PDDERR_OPEN);
     ASSERT_EQ(PddErrors().size(), 1u);
-    EXPECT_EQ(PddErrors()[0].message, "Unable to open PDD File.\n");
+    EXPECT_EQ(PddErrors()[0].message, "Unable to open PDD File (C:\\pdd\\none.pdd).\n");
     EXPECT_EQ(PddErrors()[0].file, u"C:\\pdd\\none.pdd");
     EXPECT_EQ(PDD_ParseFile(nullptr, u"C:\\x.pdd"), PDDERR_MEMORY);
 }

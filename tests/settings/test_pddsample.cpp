@@ -194,7 +194,7 @@ TEST_F(PddSample, FixturesParseAsNamed)
                     PStr(p->binder[0]);
          },
          "3 121"},
-        {"damaged.pdd", "1@4,1@6,1@8,1@10,5@13,1@14,1@15,1@16,1@17,1@18",
+        {"damaged.pdd", "1@4,1@6,1@8,1@10,5@13,1@14,1@15,1@16,1@18",
          [](PDDDATA *p) {
              return Names(p->resolutions.pHead) + " " + PPaperStr(p, "A4") + " " +
                     PStr(p->numPrinterFonts) + " [" + p->version.text + "] " +

@@ -172,19 +172,24 @@ TEST(PddText, TokenStepsTable)
     EXPECT_STREQ(PDD_Tok(&t, PDD_Q), "bare\r\n");
     EXPECT_TRUE(PDD_TokQuoteClosed(&t));   // never opened
 
-    BOOL open;
-    strcpy(buf, " \"5\" \r\n");
-    PDD_TokInit(&t, buf);
-    EXPECT_STREQ(PDD_TokCleanE(&t, &open), "5");
-    EXPECT_FALSE(open);
-    strcpy(buf, " \"5 \r\n");
-    PDD_TokInit(&t, buf);
-    EXPECT_STREQ(PDD_TokCleanE(&t, &open), "5");
-    EXPECT_TRUE(open);
-    strcpy(buf, " \"\r\n");
-    PDD_TokInit(&t, buf);
-    EXPECT_EQ(PDD_TokCleanE(&t, &open), nullptr);
-    EXPECT_TRUE(open);
+    // clean(t(E)): a value that opens a quote is cleaned like any other, closed or not.
+    const CleanCase values[] = {
+        {"quoted", " \"5\" \r\n", "5"},
+        {"opening quote only", " \"5 \r\n", "5"},
+        {"opening quote, inner quote last", "\"a\"b \r\n", "a\"b"},
+        {"a lone quote", " \"\r\n", nullptr},
+        {"nothing", " \r\n", nullptr},
+    };
+    for (const CleanCase &c : values) {
+        strcpy(buf, c.in);
+        PDD_TokInit(&t, buf);
+        char *v = PDD_TokCleanE(&t);
+        if (!c.out) {
+            EXPECT_EQ(v, nullptr) << c.name;
+        } else {
+            EXPECT_STREQ(v ? v : "(null)", c.out) << c.name;
+        }
+    }
 }
 
 struct NumberCase {
@@ -274,6 +279,11 @@ TEST(PddLists, OrderTranslationAndExactNames)
     EXPECT_EQ(FindListEntry(l.pHead, "Heavy/x"), heavy);
     EXPECT_EQ(FindListEntry(l.pHead, "Light"), nullptr);
     EXPECT_EQ(l.count, 3);
+    // Finding changes nothing: an entry without a translation gets none.
+    EXPECT_EQ(FindListEntry(l.pHead, "plain/Lower Plain"), lower);
+    EXPECT_EQ(lower->trans.len, 0);
+    EXPECT_EQ(FindResEntry(l.pHead, "plain/Lower Plain"), lower);
+    EXPECT_EQ(lower->trans.len, 0);
 
     PDDENV *e = GetOrAddEnvironmentEntry("Memory/Size", &m->environment.pHead, &m->environment.count);
     ASSERT_NE(e, nullptr);
@@ -304,20 +314,31 @@ TEST(PddLists, PaperSuffixAndTranslation)
     EXPECT_EQ(o, 1);
     EXPECT_EQ(GetOrAddPaperEntry(pdd, "A4.x", &o), nullptr);
     EXPECT_EQ(GetOrAddPaperEntry(pdd, "", &o), nullptr);
-    // The translation is split off first, so it may hold a dot.
-    PDDPAPER *lt = GetOrAddPaperEntry(pdd, "Letter/Letter 8.5 x 11 in", &o);
+    // The suffix is split off first, at the first dot: the translation before it is the
+    // name's, and the suffix still names the orientation.
+    PDDPAPER *a5 = GetOrAddPaperEntry(pdd, "A5/A5 Sheet.land", &o);
+    ASSERT_NE(a5, nullptr);
+    EXPECT_STREQ(a5->name.text, "A5");
+    EXPECT_STREQ(a5->trans.text, "A5 Sheet");
+    EXPECT_EQ(o, 2);
+    // So a dot in the translation is taken for the suffix when an orientation is asked for.
+    EXPECT_EQ(GetOrAddPaperEntry(pdd, "Letter/Letter 8.5 x 11 in", &o), nullptr);
+    // Without an orientation asked for, the dot is part of the name or its translation.
+    PDDPAPER *lt = GetOrAddPaperEntry(pdd, "Letter/Letter 8.5 x 11 in", nullptr);
     ASSERT_NE(lt, nullptr);
-    EXPECT_EQ(o, 0);
     EXPECT_STREQ(lt->trans.text, "Letter 8.5 x 11 in");
-    // Without an orientation asked for, the dot is part of the name.
     PDDPAPER *dotted = GetOrAddPaperEntry(pdd, "B5.JIS", nullptr);
     ASSERT_NE(dotted, nullptr);
     EXPECT_STREQ(dotted->name.text, "B5.JIS");
     EXPECT_EQ(FindPaperEntry(pdd, "Letter.land", &o), lt);
     EXPECT_EQ(o, 2);
     EXPECT_EQ(FindPaperEntry(pdd, "Legal", &o), nullptr);
-    EXPECT_EQ(pdd->papers.count, 3);
-    EXPECT_EQ(PddNames(pdd->papers.pHead), (std::vector<std::string>{"A4", "Letter", "B5.JIS"}));
+    // Finding a paper gives it no translation.
+    EXPECT_EQ(FindPaperEntry(pdd, "B5.JIS/JIS B5", nullptr), dotted);
+    EXPECT_EQ(dotted->trans.len, 0);
+    EXPECT_EQ(pdd->papers.count, 4);
+    EXPECT_EQ(PddNames(pdd->papers.pHead),
+              (std::vector<std::string>{"A4", "A5", "Letter", "B5.JIS"}));
 }
 
 }  // namespace

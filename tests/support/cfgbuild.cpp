@@ -4,6 +4,7 @@
 #include "settings/cfgblock.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfgsect.h"
+#include "settings/cfgstore.h"
 
 #include <string.h>
 
@@ -219,6 +220,18 @@ std::vector<BYTE> CfgBuilder::Image() const
         s.pData = nullptr;
     }
     std::vector<BYTE> image((const BYTE *)&head, (const BYTE *)&head + sizeof(head));
+    for (const std::vector<BYTE> &d : data_)
+        image.insert(image.end(), d.begin(), d.end());
+    return image;
+}
+
+std::vector<BYTE> CfgBuilder::RegImage() const
+{
+    std::vector<BYTE> image((const BYTE *)&head_, (const BYTE *)&head_ + CFG_HEADER_SIZE);
+    for (const SectInfo &s : head_.CfgSections) {
+        const BYTE *p = (const BYTE *)&s;
+        image.insert(image.end(), p, p + CFG_SLOTHEAD_SIZE);
+    }
     for (const std::vector<BYTE> &d : data_)
         image.insert(image.end(), d.begin(), d.end());
     return image;

@@ -48,6 +48,9 @@ public:
     // 0); NULL when memory runs out. Free it with CfgFreeBlock.
     HGLOBAL Build() const;
     std::vector<BYTE> Image() const;
+    // The printer-data form of the same block: the head up to the section table, the first
+    // 20 bytes of each slot, then each section's data in slot order.
+    std::vector<BYTE> RegImage() const;
 
 private:
     CfgInfo head_;
