@@ -20,8 +20,7 @@ static void Set(LONG *p, LONG v)
         *p = v;
 }
 
-// Record r (portrait records first, then the landscape ones) of the locked paper section.
-static BOOL ReadRecord(const CfgInfo *pCfg, LONG r, PaperRecord *pRec)
+BOOL CfgReadPaperRecord(const CfgInfo *pCfg, LONG r, PaperRecord *pRec)
 {
     const SectInfo &s = pCfg->CfgSections[CFGSECT_PAPER_RECORD];
     if (r < 0 || !s.hData || (ULONGLONG)(r + 1) * sizeof(PaperRecord) > (ULONG)s.nLength ||
@@ -45,7 +44,7 @@ BOOL CfgPaperDims(const CfgInfo *pCfg, PrivateDevmode *pdm, LONG i, LONG orienta
 {
     const LONG n = pCfg->CfgSections[CFGSECT_PAPER_RECORD].nCount;
     PaperRecord rec;
-    if (i < 0 || i >= n || !ReadRecord(pCfg, i, &rec))
+    if (i < 0 || i >= n || !CfgReadPaperRecord(pCfg, i, &rec))
         return FALSE;
     if (CfgIsCustomPaperIndex(pCfg, i)) {
         if (!pdm->wCustomWidth)
@@ -58,7 +57,8 @@ BOOL CfgPaperDims(const CfgInfo *pCfg, PrivateDevmode *pdm, LONG i, LONG orienta
         *pDims = {w, l, w - m.lLeft - m.lRight, l - m.lTop - m.lBottom, m.lLeft, m.lTop, rec.lFeed};
         return TRUE;
     }
-    if (pCfg->CfgVersion > CFG_LANDSCAPE_VERSION && orientation == 2 && !ReadRecord(pCfg, n + i, &rec))
+    if (pCfg->CfgVersion > CFG_LANDSCAPE_VERSION && orientation == 2 &&
+        !CfgReadPaperRecord(pCfg, n + i, &rec))
         return FALSE;
     const CfgRect &a = FullBleed(pdm) ? rec.FullBleed : rec.Imageable;
     *pDims = {rec.lWidth, rec.lHeight, a.cx, a.cy, a.x, a.y, rec.lFeed};
@@ -140,7 +140,7 @@ BOOL GetPaperPixels(PrivateDevmode *pdm, LONG i, LONG *pX, LONG *pY, LONG orient
             cy = l - m.lTop - m.lBottom;
         } else {
             PaperRecord rec = {};
-            ok = ReadRecord(p, orientation == 2 && p->CfgVersion > CFG_LANDSCAPE_VERSION ? n + i : i,
+            ok = CfgReadPaperRecord(p, orientation == 2 && p->CfgVersion > CFG_LANDSCAPE_VERSION ? n + i : i,
                             &rec);
             cx = rec.Imageable.cx;
             cy = rec.Imageable.cy;

@@ -17,6 +17,12 @@ struct CFGPAPERDIMS {
     LONG lFeed;
 };
 
+struct PaperRecord;
+
+// Record r of the paper records of a locked configuration (portrait records 0 to P - 1, then
+// the landscape ones); FALSE when it does not lie inside the section or its block.
+BOOL CfgReadPaperRecord(const CfgInfo *pCfg, LONG r, PaperRecord *pRec);
+
 // The dimensions of paper i of a locked configuration for an orientation (2 landscape): its
 // portrait record, or its landscape one for orientation 2 when the block holds them; the
 // full-bleed area when the DEVMODE asks for full bleed. A custom paper takes the DEVMODE's

@@ -119,3 +119,15 @@ size_t CfgEntryTextLen(const BYTE *pEntry, LONG cbEntry)
         n++;
     return n;
 }
+
+BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue)
+{
+    const BYTE *e = CfgLockEntry(pCfg, k, i);
+    if (!e)
+        return FALSE;
+    const BOOL ok = pCfg->CfgSections[k].nEntrySize >= (LONG)sizeof *pValue;
+    if (ok)
+        memcpy(pValue, e, sizeof *pValue);
+    CfgUnlockEntry(pCfg, k);
+    return ok;
+}

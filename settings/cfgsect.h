@@ -37,3 +37,5 @@ const BYTE *CfgLockEntry(const CfgInfo *pCfg, LONG k, LONG i);
 void CfgUnlockEntry(const CfgInfo *pCfg, LONG k);
 // Characters of a UTF-16 entry before its terminator, never beyond the entry's cbEntry bytes.
 size_t CfgEntryTextLen(const BYTE *pEntry, LONG cbEntry);
+// Entry i of a 16-bit section of a locked configuration; FALSE when it cannot be read.
+BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue);
