@@ -263,6 +263,14 @@ TEST_F(DdiPaper, CustomNumberWithoutACustomPaperStoresAZeroSize)
          {"a size of its own kept", [](PrivateDevmode *d) { return (LONG)DDISetPaperSize(d, 0); }, 1,
           [](PrivateDevmode &d) { Sized(d, 256, 0, 1411, 1763); d.wPaperFeed = 1; },
           [](PrivateDevmode &d) { Marked(d); CustomSize(d, 4000, 5000); }}});
+    // A custom paper entry past the papers: its size is not read, and the paper refused part
+    // way leaves the DEVMODE as it was.
+    b.Head().CfgCustomPaper.iPaperA = 2;
+    h = b.Build();
+    ASSERT_NE(h, nullptr);
+    UseBlock(h);
+    Run({{"custom entry past the papers", [](PrivateDevmode *d) { return (LONG)DDISetPaperSize(d, 0); }, 0,
+          nullptr, [](PrivateDevmode &d) { Marked(d); CustomSize(d, 0, 0); }}});
 }
 
 }  // namespace
