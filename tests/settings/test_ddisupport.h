@@ -110,7 +110,8 @@ protected:
         if (!ghCfg)
             return;
         EXPECT_EQ(GlobalFlags(ghCfg) & GMEM_LOCKCOUNT, 0u) << name << ": configuration left locked";
-        CfgInfo *p = (CfgInfo *)GlobalLock(ghCfg);
+        // A block too small for a configuration (a test's damaged one) has no sections.
+        CfgInfo *p = GlobalSize(ghCfg) >= sizeof(CfgInfo) ? (CfgInfo *)GlobalLock(ghCfg) : nullptr;
         if (!p)
             return;
         for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
