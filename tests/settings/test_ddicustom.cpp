@@ -34,8 +34,11 @@ TEST_F(DdiCustom, LimitsOfTheSamplesCustomSizes)
                   r.want)
             << r.name;
         std::string s;
-        for (LONG x : v)
-            s += (s.empty() ? "" : " ") + std::to_string(x);
+        for (LONG x : v) {
+            if (!s.empty())
+                s += ' ';
+            s += std::to_string(x);
+        }
         EXPECT_EQ(s, r.limits) << r.name;
         ExpectReleased(r.name);
     }

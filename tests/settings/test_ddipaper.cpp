@@ -36,8 +36,11 @@ void RunDims(DdiTest *t, PrivateDevmode *dm, const std::vector<DimsRow> &rows,
         EXPECT_EQ(DDIGetPaperDimensions(dm, r.i, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), r.want)
             << r.name;
         std::string s;
-        for (LONG x : v)
-            s += (s.empty() ? "" : " ") + std::to_string(x);
+        for (LONG x : v) {
+            if (!s.empty())
+                s += ' ';
+            s += std::to_string(x);
+        }
         EXPECT_EQ(s, r.dims) << r.name;
         expectDevmode(*dm, want, r.name);
     }
