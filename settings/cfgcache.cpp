@@ -187,6 +187,18 @@ CfgInfo *CfgLockCurrent(PrivateDevmode *pdm)
     return SecureCFGHandle(pdm->hCfg);
 }
 
+CfgInfo *CfgLockAttached(const PrivateDevmode *pdm)
+{
+    if (!pdm || !pdm->hCfg)
+        return NULL;
+    // ghCfg changes only under the configuration mutex, so it is compared under it; the
+    // mutex may be taken again by its owner.
+    LockCFGMutex();
+    CfgInfo *p = pdm->hCfg == ghCfg ? SecureCFGHandle(pdm->hCfg) : NULL;
+    UnLockCFGMutex();
+    return p;
+}
+
 SectInfo *GetAndLockSection(PrivateDevmode *pdm, LONG k)
 {
     if (k < 0 || k >= CFG_NUM_SECTIONS)

@@ -36,6 +36,12 @@ BOOL SetCfgFileName(LPCWSTR pszPath);
 // NULL when there is none. Release it with ReleaseCFGHandle(pdm->hCfg).
 CfgInfo *CfgLockCurrent(PrivateDevmode *pdm);
 
+// The configuration the DEVMODE's handle refers to, as it is (nothing is made current),
+// locked; NULL for a NULL DEVMODE, a handle of 0, a handle other than the module's own block
+// (one the DEVMODE brought from elsewhere), or one that cannot be locked. Release it with
+// ReleaseCFGHandle(pdm->hCfg).
+CfgInfo *CfgLockAttached(const PrivateDevmode *pdm);
+
 // Slot k of the locked configuration with the configuration mutex held; NULL when there is
 // none. ReleaseSectionLock releases both.
 SectInfo *GetAndLockSection(PrivateDevmode *pdm, LONG k);

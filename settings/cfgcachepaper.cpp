@@ -20,8 +20,7 @@ static void Set(LONG *p, LONG v)
         *p = v;
 }
 
-// Record r (portrait records first, then the landscape ones) of the locked paper section.
-static BOOL ReadRecord(CfgInfo *pCfg, LONG r, PaperRecord *pRec)
+BOOL CfgReadPaperRecord(const CfgInfo *pCfg, LONG r, PaperRecord *pRec)
 {
     const SectInfo &s = pCfg->CfgSections[CFGSECT_PAPER_RECORD];
     if (r < 0 || !s.hData || (ULONGLONG)(r + 1) * sizeof(PaperRecord) > (ULONG)s.nLength ||
@@ -40,6 +39,32 @@ static BOOL FullBleed(const PrivateDevmode *pdm)
     return (pdm->dwFlags & DMF_FULL_BLEED) != 0;
 }
 
+BOOL CfgPaperDims(const CfgInfo *pCfg, PrivateDevmode *pdm, LONG i, LONG orientation,
+                  CFGPAPERDIMS *pDims)
+{
+    const LONG n = pCfg->CfgSections[CFGSECT_PAPER_RECORD].nCount;
+    PaperRecord rec;
+    if (i < 0 || i >= n || !CfgReadPaperRecord(pCfg, i, &rec))
+        return FALSE;
+    if (CfgIsCustomPaperIndex(pCfg, i)) {
+        if (!pdm->wCustomWidth)
+            pdm->wCustomWidth = (WORD)rec.lWidth;
+        if (!pdm->wCustomLength)
+            pdm->wCustomLength = (WORD)rec.lHeight;
+        const CfgMargins &m = FullBleed(pdm) ? pCfg->CfgCustomPaper.FullBleed
+                                             : pCfg->CfgCustomPaper.Margins;
+        LONG w = pdm->wCustomWidth, l = pdm->wCustomLength;
+        *pDims = {w, l, w - m.lLeft - m.lRight, l - m.lTop - m.lBottom, m.lLeft, m.lTop, rec.lFeed};
+        return TRUE;
+    }
+    if (pCfg->CfgVersion > CFG_LANDSCAPE_VERSION && orientation == 2 &&
+        !CfgReadPaperRecord(pCfg, n + i, &rec))
+        return FALSE;
+    const CfgRect &a = FullBleed(pdm) ? rec.FullBleed : rec.Imageable;
+    *pDims = {rec.lWidth, rec.lHeight, a.cx, a.cy, a.x, a.y, rec.lFeed};
+    return TRUE;
+}
+
 BOOL GetPaperDimensionsEx(PrivateDevmode *pdm, LONG i, LONG *pWidth, LONG *pLength,
                           LONG *pPrintWidth, LONG *pPrintLength, LONG *pLeft, LONG *pTop,
                           LONG orientation)
@@ -47,37 +72,17 @@ BOOL GetPaperDimensionsEx(PrivateDevmode *pdm, LONG i, LONG *pWidth, LONG *pLeng
     CfgInfo *p = CfgLockCurrent(pdm);
     if (!p)
         return FALSE;
-    const LONG n = p->CfgSections[CFGSECT_PAPER_RECORD].nCount;
-    PaperRecord rec;
-    BOOL ok = i >= 0 && i < n && ReadRecord(p, i, &rec);
-    if (ok && CfgIsCustomPaperIndex(p, i)) {
-        if (!pdm->wCustomWidth)
-            pdm->wCustomWidth = (WORD)rec.lWidth;
-        if (!pdm->wCustomLength)
-            pdm->wCustomLength = (WORD)rec.lHeight;
-        const CfgMargins &m = FullBleed(pdm) ? p->CfgCustomPaper.FullBleed
-                                             : p->CfgCustomPaper.Margins;
-        LONG w = pdm->wCustomWidth, l = pdm->wCustomLength;
-        Set(pWidth, w);
-        Set(pLength, l);
-        Set(pPrintWidth, w - m.lLeft - m.lRight);
-        Set(pPrintLength, l - m.lTop - m.lBottom);
-        Set(pLeft, m.lLeft);
-        Set(pTop, m.lTop);
-    } else if (ok) {
-        if (p->CfgVersion > CFG_LANDSCAPE_VERSION && orientation == 2)
-            ok = ReadRecord(p, n + i, &rec);
-        if (ok) {
-            const CfgRect &a = FullBleed(pdm) ? rec.FullBleed : rec.Imageable;
-            Set(pWidth, rec.lWidth);
-            Set(pLength, rec.lHeight);
-            Set(pPrintWidth, a.cx);
-            Set(pPrintLength, a.cy);
-            Set(pLeft, a.x);
-            Set(pTop, a.y);
-        }
-    }
+    CFGPAPERDIMS d;
+    BOOL ok = CfgPaperDims(p, pdm, i, orientation, &d);
     ReleaseCFGHandle(pdm->hCfg);
+    if (ok) {
+        Set(pWidth, d.lWidth);
+        Set(pLength, d.lLength);
+        Set(pPrintWidth, d.lPrintWidth);
+        Set(pPrintLength, d.lPrintLength);
+        Set(pLeft, d.lLeft);
+        Set(pTop, d.lTop);
+    }
     return ok;
 }
 
@@ -135,7 +140,7 @@ BOOL GetPaperPixels(PrivateDevmode *pdm, LONG i, LONG *pX, LONG *pY, LONG orient
             cy = l - m.lTop - m.lBottom;
         } else {
             PaperRecord rec = {};
-            ok = ReadRecord(p, orientation == 2 && p->CfgVersion > CFG_LANDSCAPE_VERSION ? n + i : i,
+            ok = CfgReadPaperRecord(p, orientation == 2 && p->CfgVersion > CFG_LANDSCAPE_VERSION ? n + i : i,
                             &rec);
             cx = rec.Imageable.cx;
             cy = rec.Imageable.cy;

@@ -5,9 +5,9 @@
 #include "platform/kernel/platform.h"
 #include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
-#include "settings/cfgglobals.h"
 #include "settings/cfglock.h"
 #include "settings/cfgrecords.h"
+#include "settings/cfgsect.h"
 #include "settings/devmode.h"
 #include "settings/drvlib.h"
 
@@ -20,37 +20,10 @@ static void Unlock(PrivateDevmode *pdm)
     ReleaseCFGHandle(pdm->hCfg);
 }
 
-// Entry i of section k locked; NULL when i is outside the list or the block is missing.
-static const BYTE *LockEntry(CfgInfo *pCfg, LONG k, LONG i)
-{
-    const SectInfo &s = pCfg->CfgSections[k];
-    if (i < 0 || i >= s.nCount || !s.hData || s.nEntrySize <= 0 ||
-        (ULONGLONG)(i + 1) * (ULONG)s.nEntrySize > (ULONG)s.nLength ||
-        GlobalSize(s.hData) < (SIZE_T)s.nLength)
-        return NULL;
-    const BYTE *p = (const BYTE *)GlobalLock(s.hData);
-    return p ? p + (size_t)i * s.nEntrySize : NULL;
-}
-
-static void UnlockEntry(CfgInfo *pCfg, LONG k)
-{
-    GlobalUnlock(pCfg->CfgSections[k].hData);
-}
-
-// A UTF-16 entry's characters up to its terminator, bounded by the entry.
-static size_t WLen(const BYTE *p, LONG cbEntry)
-{
-    size_t n = 0;
-    WCHAR c;
-    while ((LONG)(2 * n + 2) <= cbEntry && (memcpy(&c, p + 2 * n, 2), c != 0))
-        n++;
-    return n;
-}
-
 // Leading blanks, an optional sign and the digits that follow; 0 without digits.
 static LONG WDecimal(const BYTE *p, LONG cbEntry)
 {
-    size_t n = WLen(p, cbEntry), i = 0;
+    size_t n = CfgEntryTextLen(p, cbEntry), i = 0;
     WCHAR c = 0;
     auto at = [&](size_t j) {
         WCHAR w;
@@ -78,10 +51,10 @@ static LONG ReadDecimal(PrivateDevmode *pdm, LONG k, LONG i)
     if (!p)
         return 0;
     LONG v = 0;
-    const BYTE *e = LockEntry(p, k, i);
+    const BYTE *e = CfgLockEntry(p, k, i);
     if (e) {
         v = WDecimal(e, p->CfgSections[k].nEntrySize);
-        UnlockEntry(p, k);
+        CfgUnlockEntry(p, k);
     }
     Unlock(pdm);
     return v;
@@ -94,12 +67,12 @@ static LONG ReadWord(PrivateDevmode *pdm, LONG k, LONG i, LONG fail)
     if (!p)
         return fail;
     LONG v = fail;
-    const BYTE *e = LockEntry(p, k, i);
+    const BYTE *e = CfgLockEntry(p, k, i);
     if (e) {
         WORD w;
         memcpy(&w, e, 2);
         v = w;
-        UnlockEntry(p, k);
+        CfgUnlockEntry(p, k);
     }
     Unlock(pdm);
     return v;
@@ -161,9 +134,9 @@ LONG GetPlugInName(PrivateDevmode *pdm, LPWSTR pszBuffer, LONG cch)
     if (!p)
         return 0;
     LONG n;
-    const BYTE *e = LockEntry(p, CFGSECT_PLUGIN, 0);
+    const BYTE *e = CfgLockEntry(p, CFGSECT_PLUGIN, 0);
     if (e) {
-        size_t len = WLen(e, p->CfgSections[CFGSECT_PLUGIN].nEntrySize);
+        size_t len = CfgEntryTextLen(e, p->CfgSections[CFGSECT_PLUGIN].nEntrySize);
         if (len > CFG_PLUGIN_NAME_MAX)
             len = CFG_PLUGIN_NAME_MAX;
         if ((LONG)len > cch - 1)
@@ -171,7 +144,7 @@ LONG GetPlugInName(PrivateDevmode *pdm, LPWSTR pszBuffer, LONG cch)
         memcpy(pszBuffer, e, len * sizeof(WCHAR));
         pszBuffer[len] = 0;
         n = (LONG)len;
-        UnlockEntry(p, CFGSECT_PLUGIN);
+        CfgUnlockEntry(p, CFGSECT_PLUGIN);
     } else {
         n = GetDefaultPlugInName(pszBuffer, cch < CFG_PLUGIN_NAME_MAX ? cch : CFG_PLUGIN_NAME_MAX);
     }
@@ -200,7 +173,7 @@ LONG GetFeed(PrivateDevmode *pdm, LONG i)
     if (!p)
         return 0;
     LONG v = 0;
-    const BYTE *e = LockEntry(p, CFGSECT_PAPER_RECORD, i);
+    const BYTE *e = CfgLockEntry(p, CFGSECT_PAPER_RECORD, i);
     if (e) {
         // Entries hold the portrait records first; record i is the portrait one.
         const SectInfo &s = p->CfgSections[CFGSECT_PAPER_RECORD];
@@ -210,7 +183,7 @@ LONG GetFeed(PrivateDevmode *pdm, LONG i)
             memcpy(&r, base + (size_t)i * sizeof r, sizeof r);
             v = (LONG)(WORD)r.lFeed;
         }
-        UnlockEntry(p, CFGSECT_PAPER_RECORD);
+        CfgUnlockEntry(p, CFGSECT_PAPER_RECORD);
     }
     Unlock(pdm);
     return v;
@@ -236,12 +209,12 @@ LONG GetPaperIndex(PrivateDevmode *pdm, LONG paperId)
     LONG found = 0;
     const SectInfo &s = p->CfgSections[CFGSECT_PAPER_ID];
     for (LONG i = 0; i < s.nCount; i++) {
-        const BYTE *e = LockEntry(p, CFGSECT_PAPER_ID, i);
+        const BYTE *e = CfgLockEntry(p, CFGSECT_PAPER_ID, i);
         if (!e)
             break;
         WORD w;
         memcpy(&w, e, 2);
-        UnlockEntry(p, CFGSECT_PAPER_ID);
+        CfgUnlockEntry(p, CFGSECT_PAPER_ID);
         if (w == paperId) {
             found = i;
             break;
@@ -262,20 +235,20 @@ LONG GetPaperSelect(PrivateDevmode *pdm, LONG i, LPSTR pszBuffer, LONG cb)
     if (!p)
         return 0;
     LONG v = 0;
-    const BYTE *e = LockEntry(p, CFGSECT_PAPER_CODE, i);
+    const BYTE *e = CfgLockEntry(p, CFGSECT_PAPER_CODE, i);
     if (e) {
         LONG cbEntry = p->CfgSections[CFGSECT_PAPER_CODE].nEntrySize;
         v = WDecimal(e, cbEntry);
         if (pszBuffer && cb > 0) {
             // Copied through an aligned, terminated copy of the entry.
-            size_t n = WLen(e, cbEntry);
+            size_t n = CfgEntryTextLen(e, cbEntry);
             WCHAR sz[CFG_PLUGIN_NAME_MAX * 4 + 1] = {};
             if (n > CFG_PLUGIN_NAME_MAX * 4)
                 n = CFG_PLUGIN_NAME_MAX * 4;
             memcpy(sz, e, n * sizeof(WCHAR));
             CopyUnicode2StrEx(pszBuffer, sz, cb, cb);
         }
-        UnlockEntry(p, CFGSECT_PAPER_CODE);
+        CfgUnlockEntry(p, CFGSECT_PAPER_CODE);
     }
     Unlock(pdm);
     return v;
@@ -297,7 +270,7 @@ static LONG CopyAnsiEntry(PrivateDevmode *pdm, LONG k, LONG i, LPSTR pszBuffer, 
     if (!p)
         return -1;
     LONG n = -1;
-    const BYTE *e = LockEntry(p, k, i);
+    const BYTE *e = CfgLockEntry(p, k, i);
     if (e) {
         LONG len = (LONG)strnlen((const char *)e, (size_t)p->CfgSections[k].nEntrySize);
         if (len + (fTerminate ? 1 : 0) <= cb) {
@@ -306,7 +279,7 @@ static LONG CopyAnsiEntry(PrivateDevmode *pdm, LONG k, LONG i, LPSTR pszBuffer, 
                 pszBuffer[len] = 0;
             n = len;
         }
-        UnlockEntry(p, k);
+        CfgUnlockEntry(p, k);
     }
     Unlock(pdm);
     return n;
@@ -321,11 +294,11 @@ LONG GetPDDVersionString(PrivateDevmode *pdm, LPSTR pszBuffer)
     if (!p)
         return 0;
     LONG n = 0;
-    const BYTE *e = LockEntry(p, CFGSECT_PDD_VERSION, 0);
+    const BYTE *e = CfgLockEntry(p, CFGSECT_PDD_VERSION, 0);
     if (e) {
         size_t len = strnlen((const char *)e, (size_t)p->CfgSections[CFGSECT_PDD_VERSION].nEntrySize);
         memcpy(sz, e, len < sizeof sz ? len : sizeof sz);
-        UnlockEntry(p, CFGSECT_PDD_VERSION);
+        CfgUnlockEntry(p, CFGSECT_PDD_VERSION);
         memcpy(pszBuffer, sz, sizeof sz);
         n = CFG_PDD_VERSION_SIZE;
     }
@@ -358,21 +331,20 @@ BOOL GetInsertionCode(PrivateDevmode *pdm, LONG i, LPSTR pszBuffer, LONG cb)
 
 LPSTR GetEnvironmentEntry(PrivateDevmode *pdm, LPCSTR pszName)
 {
-    // The handle at 624 comes with the DEVMODE: only the module's own block is locked.
-    if (!pdm || !pszName || !pdm->hCfg || pdm->hCfg != ghCfg)
+    if (!pszName)
         return NULL;
-    CfgInfo *p = SecureCFGHandle(pdm->hCfg);
+    CfgInfo *p = CfgLockAttached(pdm);
     if (!p)
         return NULL;
     LPSTR pszValue = NULL;
     const SectInfo &names = p->CfgSections[CFGSECT_ENV_NAME];
     const SectInfo &values = p->CfgSections[CFGSECT_ENV_VALUE];
     for (LONG i = 0; !pszValue && i < names.nCount && i < values.nCount; i++) {
-        const BYTE *e = LockEntry(p, CFGSECT_ENV_NAME, i);
+        const BYTE *e = CfgLockEntry(p, CFGSECT_ENV_NAME, i);
         if (!e)
             break;
         // The name as ANSI, in a buffer twice the entry for double-byte code pages.
-        size_t cch = WLen(e, names.nEntrySize);
+        size_t cch = CfgEntryTextLen(e, names.nEntrySize);
         WCHAR *pw = (WCHAR *)DRVLIB_AllocBlock((DWORD)((cch + 1) * sizeof(WCHAR)));
         char *pa = (char *)DRVLIB_AllocBlock((DWORD)(2 * cch + 1));
         BOOL fMatch = FALSE;
@@ -383,13 +355,13 @@ LPSTR GetEnvironmentEntry(PrivateDevmode *pdm, LPCSTR pszName)
         }
         DRVLIB_FreeBlock(pw);
         DRVLIB_FreeBlock(pa);
-        UnlockEntry(p, CFGSECT_ENV_NAME);
+        CfgUnlockEntry(p, CFGSECT_ENV_NAME);
         if (!fMatch)
             continue;
-        const BYTE *v = LockEntry(p, CFGSECT_ENV_VALUE, i);
+        const BYTE *v = CfgLockEntry(p, CFGSECT_ENV_VALUE, i);
         if (!v)
             break;
-        size_t cchValue = WLen(v, values.nEntrySize);
+        size_t cchValue = CfgEntryTextLen(v, values.nEntrySize);
         WCHAR *pv = (WCHAR *)DRVLIB_AllocBlock((DWORD)((cchValue + 1) * sizeof(WCHAR)));
         pszValue = (LPSTR)DRVLIB_AllocBlock((DWORD)values.nEntrySize);
         if (pv && pszValue) {
@@ -400,7 +372,7 @@ LPSTR GetEnvironmentEntry(PrivateDevmode *pdm, LPCSTR pszName)
             pszValue = NULL;
         }
         DRVLIB_FreeBlock(pv);
-        UnlockEntry(p, CFGSECT_ENV_VALUE);
+        CfgUnlockEntry(p, CFGSECT_ENV_VALUE);
         break;
     }
     ReleaseCFGHandle(pdm->hCfg);

@@ -91,3 +91,43 @@ BOOL SetSizeInfo(SectInfo *pSlots, const CfgSizeRule *pRules, LONG cRules, LONG 
     }
     return ok;
 }
+
+const BYTE *CfgLockEntry(const CfgInfo *pCfg, LONG k, LONG i)
+{
+    if (k < 0 || k >= CFG_NUM_SECTIONS)
+        return NULL;
+    const SectInfo &s = pCfg->CfgSections[k];
+    if (i < 0 || i >= s.nCount || !s.hData || s.nEntrySize <= 0 ||
+        (ULONGLONG)(i + 1) * (ULONG)s.nEntrySize > (ULONG)s.nLength ||
+        GlobalSize(s.hData) < (SIZE_T)s.nLength)
+        return NULL;
+    const BYTE *p = (const BYTE *)GlobalLock(s.hData);
+    return p ? p + (size_t)i * s.nEntrySize : NULL;
+}
+
+void CfgUnlockEntry(const CfgInfo *pCfg, LONG k)
+{
+    if (k >= 0 && k < CFG_NUM_SECTIONS)
+        GlobalUnlock(pCfg->CfgSections[k].hData);
+}
+
+size_t CfgEntryTextLen(const BYTE *pEntry, LONG cbEntry)
+{
+    size_t n = 0;
+    WCHAR c;
+    while ((LONG)(2 * n + 2) <= cbEntry && (memcpy(&c, pEntry + 2 * n, 2), c != 0))
+        n++;
+    return n;
+}
+
+BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue)
+{
+    const BYTE *e = CfgLockEntry(pCfg, k, i);
+    if (!e)
+        return FALSE;
+    const BOOL ok = pCfg->CfgSections[k].nEntrySize >= (LONG)sizeof *pValue;
+    if (ok)
+        memcpy(pValue, e, sizeof *pValue);
+    CfgUnlockEntry(pCfg, k);
+    return ok;
+}

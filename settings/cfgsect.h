@@ -1,5 +1,6 @@
 // Section blocks of the configuration: sizing, allocating, locking and freeing the movable
-// block that each section slot owns. Each takes the first slot and a slot count.
+// block that each section slot owns (each of these takes the first slot and a slot count),
+// and reading one entry of a section.
 #pragma once
 #include "platform/kernel/platform.h"
 #include "settings/cfginfo.h"
@@ -28,3 +29,13 @@ void FreeSectionHandles(SectInfo *pSlots, LONG n);
 // size stored in each. 0 when a rule names no slot or a size does not fit 32 bits; that slot
 // is then left empty.
 BOOL SetSizeInfo(SectInfo *pSlots, const CfgSizeRule *pRules, LONG cRules, LONG nCount);
+
+// Entry i of section k of a locked configuration, with the section's block locked; NULL when
+// k is no section, i lies outside 0 to count - 1, the entry does not lie inside both the
+// slot's length and the block, or the block cannot be locked. CfgUnlockEntry unlocks it.
+const BYTE *CfgLockEntry(const CfgInfo *pCfg, LONG k, LONG i);
+void CfgUnlockEntry(const CfgInfo *pCfg, LONG k);
+// Characters of a UTF-16 entry before its terminator, never beyond the entry's cbEntry bytes.
+size_t CfgEntryTextLen(const BYTE *pEntry, LONG cbEntry);
+// Entry i of a 16-bit section of a locked configuration; FALSE when it cannot be read.
+BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue);

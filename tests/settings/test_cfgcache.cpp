@@ -12,6 +12,7 @@
 #include "settings/cfgsect.h"
 #include "settings/cfgstore.h"
 #include "settings/cfgupdate.h"
+#include "settings/ddistartup.h"
 #include "settings/paperid.h"
 #include "settings/envmem.h"
 #include "tests/settings/drvlibtest.h"
@@ -33,15 +34,9 @@ bool g_fFailBuild = false;
 BOOL TestBuild(PrivateDevmode *pdm, DWORD)
 {
     g_cBuilds++;
-    HGLOBAL h = GetGlobalCfgHandle();
+    HGLOBAL h = DDIStartup();
     if (!h)
         return FALSE;
-    CfgInfo *p = SecureCFGHandle(h);
-    if (!p)
-        return FALSE;
-    InitializeCFGInfoHdrs(p);
-    InitializeAllCFGSections(p);
-    ReleaseCFGHandle(h);
     pdm->hCfg = h;
     return !g_fFailBuild && DDIReadCfgFile(h, g_hPrinter, pdm, &pdm->bCfgFlags);
 }
