@@ -5,7 +5,7 @@
 #include "pclxl/xlops.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/platform/engfixture.h"
-#include "tools/pxldump/pxlread.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <functional>
 
@@ -48,22 +48,29 @@ protected:
         p()->Color.bPenSource = XL_SRC_NONE;
         p()->FillClip.bClipMode = XL_GS_NONE;
         p()->FillClip.bHatch = XL_GS_NONE;
-        seen_ = Output().size();
+        start_ = Output().size();
+        seen_ = 0;
     }
     PDEV *p() { return pdev_->get(); }
-    // The operators sent since the last call.
+    // The operators sent since the last call. Everything sent since the page start is read
+    // back and checked as a piece of a page, so that what one call declares (a colour space,
+    // a raster pattern) is held against what a later one sends.
     std::vector<Op> Sent()
     {
         if (p()->cbOutBuf) {
             EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
         }
-        std::string all = Output();
-        std::string bytes = ") HP-PCL XL;2;1\n" + all.substr(seen_);
-        seen_ = all.size();
+        std::string bytes = ") HP-PCL XL;2;1\n" + Output().substr(start_);
         PxlJob job;
-        EXPECT_TRUE(PxlRead((const uint8_t *)bytes.data(), bytes.size(), &job)) << job.message;
+        EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job,
+                                   PXL_SCOPE_PAGE))
+            << job.message;
+        std::vector<const PxlItem *> all = PxlOperators(job);
+        std::vector<const PxlItem *> sent(all.begin() + (seen_ < all.size() ? seen_ : all.size()),
+                                          all.end());
+        seen_ = all.size();
         std::vector<Op> ops;
-        for (const PxlItem *it : PxlOperators(job)) {
+        for (const PxlItem *it : sent) {
             Op o{PxlOperatorName(it->tag), {}, it->data};
             for (const PxlAttr &a : it->attrs)
                 o.attrs[a.id] = a.values;
@@ -86,7 +93,8 @@ protected:
     }
 
     TestPdev *pdev_ = nullptr;
-    size_t seen_ = 0;
+    size_t start_ = 0;  // the output before the page start
+    size_t seen_ = 0;   // operators returned by Sent
 };
 
 using Strings = std::vector<std::string>;

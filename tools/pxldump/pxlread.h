@@ -29,6 +29,7 @@ enum PxlError {
     PXL_ERR_TRUNCATED,       // the data ends inside a token or a line
     PXL_ERR_EMBED_TOO_LONG,  // an embedded data block longer than what remains
     PXL_ERR_EMBED_PLACE,     // embedded data that does not follow an operator
+    PXL_ERR_PROTOCOL,        // a stream that reads but breaks the protocol (pxlcheck.h)
 };
 
 enum PxlKind {
@@ -60,8 +61,15 @@ struct PxlItem {
     const PxlAttr *Find(unsigned id) const;
 };
 
+// One thing the protocol checker found (pxlcheck.h): where, and what.
+struct PxlComplaint {
+    size_t pos;        // the first byte of the operator (or of its data) complained of
+    std::string text;  // without the position
+};
+
 struct PxlJob {
     std::vector<PxlItem> items;
+    std::vector<PxlComplaint> complaints;  // from the protocol checker, in stream order
     int protocolClass = 0;      // from the last stream header: 2 for "2;1"
     int protocolRevision = 0;   // 1 for "2;1"
     PxlError error = PXL_OK;
@@ -73,7 +81,7 @@ struct PxlJob {
 // refused.
 bool PxlRead(const uint8_t *data, size_t size, PxlJob *job);
 
-// A readable listing: one item a line, then the refusal if any.
+// A readable listing: one item a line, then the refusal or the checker's complaints if any.
 std::string PxlListing(const PxlJob &job);
 // One item as its listing line (without position or line end).
 std::string PxlItemText(const PxlItem &item);
