@@ -215,15 +215,65 @@ TEST(XLOps, ColourAndSourceWriters)
     });
 }
 
+// The matrix follows its operator in rows padded with zeros to a multiple of 4 bytes, as the
+// printer reads it.
 TEST(XLOps, DitherMatrixFollowsItsOperator)
 {
     BYTE matrix[12];
     for (int i = 0; i < 12; i++)
-        matrix[i] = (BYTE)(i * 20);
-    const Bytes data(matrix, matrix + 12);
-    CheckWriter("downloaded dither matrix",
-                [&](XLMemDev &m) { return PCLDownloadDitherMatrix(&m, 4, 3, matrix); }, 0x6D,
-                {{34, UB, {0}}, {50, U16XY, {4, 3}}, {51, UB, {2}}}, &data);
+        matrix[i] = (BYTE)(i * 20 + 1);
+    const struct {
+        const char *name;
+        WORD width, height;
+        Bytes data;
+    } cases[] = {
+        {"4 x 3, rows already whole", 4, 3, Bytes(matrix, matrix + 12)},
+        {"3 x 2, each row padded by one", 3, 2, {1, 21, 41, 0, 61, 81, 101, 0}},
+        {"5 x 1, padded by three", 5, 1, {1, 21, 41, 61, 81, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        WORD w = c.width, h = c.height;
+        CheckWriter(c.name, [&](XLMemDev &m) { return PCLDownloadDitherMatrix(&m, w, h, matrix); },
+                    0x6D, {{34, UB, {0}}, {50, U16XY, {(double)w, (double)h}}, {51, UB, {2}}},
+                    &c.data);
+    }
+}
+
+// With no image format recorded (after a page start or a change of colour space) the Begin
+// writers have no ColorMapping or ColorDepth to declare: they refuse and write nothing.
+TEST(XLOps, BeginWritersRefuseAnUnrecordedFormat)
+{
+    const struct {
+        const char *name;
+        std::function<void(XLMemDev &)> prepare;
+    } states[] = {
+        {"page start", [](XLMemDev &) {}},
+        {"new colour space", [](XLMemDev &m) {
+             SetOneBitPalette(&m, 0, 0xFFFFFF, 1);
+             PCLSetColorSpace(&m, 2);
+         }},
+    };
+    const struct {
+        const char *name;
+        Write write;
+    } writers[] = {
+        {"BeginImage", [](XLMemDev &m) { return PCLBeginImage(&m, 8, 8, 8, 8); }},
+        {"BeginRastPattern",
+         [](XLMemDev &m) { return PCLBeginRastPattern(&m, 8, 8, 8, 8, 2, 0); }},
+    };
+    for (const auto &st : states)
+        for (const auto &w : writers) {
+            SCOPED_TRACE(std::string(w.name) + " after " + st.name);
+            XLMemDev m;
+            PCL6InitializePageGS(&m);
+            st.prepare(m);
+            size_t before = m.writes.size();
+            SetLastError(0);
+            EXPECT_FALSE(w.write(m));
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(m.cbPending, 0);
+            EXPECT_EQ(m.writes.size(), before);
+        }
 }
 
 TEST(XLOps, GraphicsStateWriters)
