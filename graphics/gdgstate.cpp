@@ -485,7 +485,8 @@ BOOL PCLHatchPattern(PDEV *pdev, ULONG style, WORD width, WORD height, DWORD cb)
     LONG xdpi = pdev->pdm ? pdev->pdm->dmPublic.dmPrintQuality : 300;
     LONG ydpi = pdev->pdm ? pdev->pdm->dmPublic.dmYResolution : 300;
     BYTE bits[HATCH_MAX_BYTES];
-    DWORD n = HatchBitmap(style, width, height, pdev->Color.bColorSpace == XL_COLORSPACE_RGB ? 3 : 1, bits);
+    DWORD bitsPerPixel = pdev->Color.bColorSpace == XL_COLORSPACE_RGB ? 3 : 1;
+    DWORD n = HatchBitmap(style, width, height, bitsPerPixel, bits);
     BOOL r = PCLBeginRastPattern(pdev, width, height, (WORD)(width * xdpi / 300), (WORD)(height * ydpi / 300),
                                  2, 0);
     r &= PCLReadRastPattern(pdev, 0, height, 0);

@@ -449,7 +449,8 @@ TEST(XLOps, ProtocolCheckSeesFaults)
         PxlJob job;
         ASSERT_TRUE(XLMemDecodeStream(m, &job, false)) << c.name;
         EXPECT_FALSE(PxlCheck(&job, PXL_SCOPE_PAGE)) << c.name;
-        EXPECT_NE(job.message.find(c.complaint), std::string::npos) << c.name << ": " << job.message;
+        EXPECT_NE(job.message.find(c.complaint), std::string::npos)
+            << c.name << ": " << job.message;
     }
 }
 

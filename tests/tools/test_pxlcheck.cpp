@@ -230,7 +230,8 @@ TEST(PxlCheck, ImageBlocks)
          Job(Space(1) + BeginImage(0, 2, 3, 2) + Read(0, 2, 1, "\xFD\x07\xFC\x08") + Op(0xB2)),
          "run-length data of 4 bytes decodes to 9 bytes (using 4) for 2 rows of 4 padded bytes"},
         {"run-length data left over",
-         Job(Space(1) + BeginImage(0, 2, 3, 1) + Read(0, 1, 1, std::string("\xFD\x07\x00\x01", 4)) + Op(0xB2)),
+         Job(Space(1) + BeginImage(0, 2, 3, 1) +
+             Read(0, 1, 1, std::string("\xFD\x07\x00\x01", 4)) + Op(0xB2)),
          "decodes to 4 bytes (using 2)"},
         {"delta rows at class 2.1",
          Job(Space(1) + BeginImage(0, 2, 3, 2) +
@@ -299,10 +300,12 @@ TEST(PxlCheck, FontsAndText)
          Job("", FontHeader(kFont) + Char(kFont, Bitmap(9, 2, 4), 15)),
          "ReadChar: 14 bytes of data, CharDataSize says 15"},
         {"a TrueType character that says its size",
-         Job("", FontHeader(kFont) + Char(kFont, std::string("\x01\x01\x00\x08", 4) + Zeros(6), 10)),
+         Job("", FontHeader(kFont) +
+                     Char(kFont, std::string("\x01\x01\x00\x08", 4) + Zeros(6), 10)),
          ""},
         {"a TrueType character that says another size",
-         Job("", FontHeader(kFont) + Char(kFont, std::string("\x01\x01\x00\x09", 4) + Zeros(6), 10)),
+         Job("", FontHeader(kFont) +
+                     Char(kFont, std::string("\x01\x01\x00\x09", 4) + Zeros(6), 10)),
          "ReadChar: TrueType character data says 9 bytes, 8 follow"},
         {"ReadFontHeader of another length",
          Job("", Bytes(168, kFont) + U8(169, 0) + Op(0x4F) + U16(167, 5) + Op(0x50) +

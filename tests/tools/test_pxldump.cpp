@@ -102,7 +102,9 @@ TEST(PxlDump, CheckSaysWhatTheProtocolForbids)
               std::string::npos)
         << out;
     std::string err = RunDump(path, &status, "--check", true);
-    EXPECT_NE(err.find("pxldump_check.pxl: byte 100: ReadImage outside an image\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("pxldump_check.pxl: byte 100: ReadImage outside an image\n"),
+              std::string::npos)
+        << err;
 
     const std::string sound = kJob.substr(0, 0x64) + "\x49\x42\x1B%-12345X";
     RunDump(WriteFile("pxldump_sound.pxl", sound), &status, "--check");

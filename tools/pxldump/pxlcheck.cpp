@@ -391,8 +391,8 @@ void CheckRasterData(Checker &c, const PxlItem &op)
     if (mode == 0) {
         if (d.size() != want)
             Complain(c, op.dataPos,
-                     "%s: %zu bytes of data for %u rows of %zu bytes (%zu padded): %zu needed", name,
-                     d.size(), rows, rowBytes, padded, want);
+                     "%s: %zu bytes of data for %u rows of %zu bytes (%zu padded): %zu needed",
+                     name, d.size(), rows, rowBytes, padded, want);
     } else if (mode == 1) {
         std::vector<uint8_t> rle;
         size_t used = 0;
@@ -446,8 +446,9 @@ void CheckCharData(Checker &c, const PxlItem &op)
         unsigned height = Be16(&r);
         size_t want = 10 + (size_t)height * ((width + 7) / 8);
         if (!BR_Ok(&r) || d.size() != want)
-            Complain(c, op.dataPos, "ReadChar: a bitmap character of %u x %u in %zu bytes (%zu needed)",
-                     width, height, d.size(), want);
+            Complain(c, op.dataPos,
+                     "ReadChar: a bitmap character of %u x %u in %zu bytes (%zu needed)", width,
+                     height, d.size(), want);
     } else if (format == 1 && (cls == 1 || cls == 2)) {  // TrueType: the size of the rest
         unsigned rest = Be16(&r);
         if (!BR_Ok(&r) || rest != d.size() - 2)

@@ -4,7 +4,9 @@
 // would refuse and says what and at which byte.
 //
 // It is written from the published protocol alone and shares nothing with the writer in
-// pclxl/, so that each checks the other.
+// pclxl/, so that each checks the other. What the protocol asks beyond the syntax (each
+// operator's attributes, the data of images and characters, the nesting) is checked by
+// pxlcheck.h over what this reader decoded.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
