@@ -42,14 +42,31 @@ static const WORD hatchRows[6][16] = {
      0xE7E7, 0xCFF3, 0x9FF9, 0x3FFC},
 };
 
-// The hatch bitmap of a style, rows padded to 32 bits, first byte of a row leftmost.
-static void HatchBitmap(ULONG style, BYTE out[64])
+#define HATCH_MAX_BYTES 128  // 16 rows of 16 pixels of 3 bits, padded to 32 bits
+
+// Bytes of a row of width pixels of bits each, padded to 32 bits.
+static DWORD HatchRowBytes(DWORD width, DWORD bits)
 {
-    memset(out, 0, 64);
-    for (int r = 0; r < 16; r++) {
-        out[4 * r] = (BYTE)(hatchRows[style][r] >> 8);
-        out[4 * r + 1] = (BYTE)hatchRows[style][r];
-    }
+    return (width * bits + 31) / 32 * 4;
+}
+
+// The first width x height pixels of a style's hatch bitmap, leftmost pixel in the high bit,
+// each pixel's bit repeated bits times (1 grey, 3 red, green and blue), rows padded to 32
+// bits; returns the bytes.
+static DWORD HatchBitmap(ULONG style, DWORD width, DWORD height, DWORD bits, BYTE *out)
+{
+    DWORD row = HatchRowBytes(width, bits);
+    memset(out, 0, row * height);
+    for (DWORD r = 0; r < height; r++)
+        for (DWORD x = 0; x < width; x++) {
+            if (!(hatchRows[style][r] >> (15 - x) & 1))
+                continue;
+            for (DWORD k = 0; k < bits; k++) {
+                DWORD bit = x * bits + k;
+                out[r * row + bit / 8] |= (BYTE)(0x80 >> (bit % 8));
+            }
+        }
+    return row * height;
 }
 
 // A float truncated to an integer, saturated (NaN gives 0).
@@ -197,7 +214,9 @@ BOOL PCLSetUserDefLineType(PDEV *pdev, const LINEATTRS *pla, XFORMOBJ *pxo)
         return TRUE;
     GdFreeUserLineStyle(pdev);
     DWORD n = pla->cstyle;
-    if (n == 0 || n > GS_MAX_DASHES || !pla->pstyle)
+    // A cosmetic pattern that starts with a gap sends that gap as the offset, one length less.
+    DWORD sent = !(pla->fl & LA_GEOMETRIC) && (pla->fl & LA_STARTGAP) ? n - 1 : n;
+    if (n == 0 || sent > GS_MAX_DASHES || !pla->pstyle)
         return SelectSolid(pdev);
     PFLOAT_LONG copy = (PFLOAT_LONG)DRVLIB_AllocBlock(sizeof(FLOAT_LONG) * n);
     WORD *dashes = copy ? (WORD *)DRVLIB_AllocBlock(sizeof(WORD) * (n + 1)) : nullptr;
@@ -284,13 +303,13 @@ BOOL SetPDLTransparency(PDEV *pdev, BYTE source, BYTE paint)
 
 // ---- colours
 
-// The grey level of a colour through the transfer tables of monochrome output (saturated);
-// without them, the colour's luminance.
+// The grey level of a colour through the transfer tables of monochrome output: the sum of
+// the red, green and blue entries, saturated at white. Without the tables, the stand-in.
 static BYTE GreyLevel(const PDEV *pdev, ULONG colour)
 {
     BYTE c[3] = {(BYTE)colour, (BYTE)(colour >> 8), (BYTE)(colour >> 16)};
     if (!pdev->apXferTables[0] || !pdev->apXferTables[1] || !pdev->apXferTables[2])
-        return (BYTE)((c[0] * 30 + c[1] * 59 + c[2] * 11) / 100);
+        return GdGreyWithoutXferTables(colour);
     ULONG sum = 0;
     for (int i = 0; i < 3; i++)
         sum += ((const BYTE *)pdev->apXferTables[i])[c[i]];
@@ -360,7 +379,8 @@ BOOL PrepHPGLFill(PDEV *pdev, MIX mix, ULONG, BRUSHOBJ *pbo, BOOL bRop2)
     SetPDLTransparency(pdev, 0, (bRop2 && mix == 0x0B0D) ? 1 : 0);
     ULONG code = (mix >> 8) & 0xFF;
     if (bRop2) {
-        if (code == 0 || code > 16)
+        // Only a code above 16 fails the fill; code 0, no ROP2, leaves the ROP3 as it is.
+        if (code > 16)
             return FALSE;
         if (Rop2ToLogicalOp[code] == ROP3_DEST)
             code = mix & 0xFF;
@@ -451,22 +471,26 @@ BOOL PCLSetPatternAndColor(PDEV *pdev, BRUSHOBJ *pbo)
                                  : MonoPCLSetPatternAndColor(pdev, pbo);
 }
 
+// The pattern is declared as one bit a colour component, direct: in grey a pixel is one
+// bit, in RGB three, so a colour row is three times as long as the grey one the caller counts.
 BOOL PCLHatchPattern(PDEV *pdev, ULONG style, WORD width, WORD height, DWORD cb)
 {
-    if (style > 5 || cb > 64)
+    if (style > 5 || width == 0 || width > 16 || height == 0 || height > 16 ||
+        cb != HatchRowBytes(width, 1) * height)
         return FALSE;
     if (pdev->Color.bBrushSource == XL_SRC_HATCH && pdev->FillClip.bHatch == style)
         return TRUE;
-    pdev->Color.bColorMapping = 0;
-    pdev->Color.bColorDepth = 0;
+    pdev->Color.bColorMapping = XL_COLORMAPPING_DIRECT;
+    pdev->Color.bColorDepth = XL_DEPTH_1BIT;
     LONG xdpi = pdev->pdm ? pdev->pdm->dmPublic.dmPrintQuality : 300;
     LONG ydpi = pdev->pdm ? pdev->pdm->dmPublic.dmYResolution : 300;
-    BYTE bits[64];
-    HatchBitmap(style, bits);
+    BYTE bits[HATCH_MAX_BYTES];
+    DWORD bitsPerPixel = pdev->Color.bColorSpace == XL_COLORSPACE_RGB ? 3 : 1;
+    DWORD n = HatchBitmap(style, width, height, bitsPerPixel, bits);
     BOOL r = PCLBeginRastPattern(pdev, width, height, (WORD)(width * xdpi / 300), (WORD)(height * ydpi / 300),
                                  2, 0);
     r &= PCLReadRastPattern(pdev, 0, height, 0);
-    r &= WriteBYTEArray(pdev, bits, cb);
+    r &= WriteBYTEArray(pdev, bits, n);
     r &= WriteOperator(pdev, XL_OP_ENDRASTPATTERN);
     r &= PCLSetPatternBrush(pdev, XL_SRC_HATCH);
     pdev->FillClip.bHatch = (BYTE)style;

@@ -3,6 +3,7 @@
 // PDEV what it last sent and sends nothing when the printer already has it.
 #pragma once
 #include "graphics/gdpdev.h"
+#include "pclxl/xlgsop.h"
 
 // Validity bits of the device state flag word (flGState): the cached value counts only
 // while its bit is set.
@@ -17,8 +18,9 @@
 #define GS_PENSTYLE_SOLID 0
 #define GS_PENSTYLE_USER 7  // the user-defined dash pattern
 
-// The longest dash pattern sent; a longer style array is drawn solid.
-#define GS_MAX_DASHES 256
+// The longest dash pattern sent: the protocol's limit. A style with more lengths to send is
+// drawn solid; cutting it short or merging lengths would draw another pattern.
+#define GS_MAX_DASHES XL_DASH_MAX
 
 BOOL SetHPGLLineCap(PDEV *pdev, BYTE cap);
 BOOL SetHPGLLineJoin(PDEV *pdev, BYTE join);
@@ -42,7 +44,7 @@ BOOL SetPDLTransparency(PDEV *pdev, BYTE source, BYTE paint);
 BOOL SetHPGLPenColor(PDEV *pdev, ULONG selector, ULONG colour, ULONG ignored, BOOL bBrush);
 // The brush of text and raster foreground.
 BOOL SetPDLForeColor(PDEV *pdev, ULONG colour);
-// A fill's transparency, raster operation and brush; FALSE for a ROP2 code out of range.
+// A fill's transparency, raster operation and brush; FALSE for a ROP2 code above 16.
 BOOL PrepHPGLFill(PDEV *pdev, MIX mix, ULONG ignored, BRUSHOBJ *pbo, BOOL bRop2);
 // A stroke's transparency, raster operation and pen colour (-1: mid grey).
 BOOL PrepHPGLStroke(PDEV *pdev, MIX mix, ULONG ignored, const ULONG *pColour, BOOL bRop2);
@@ -50,7 +52,10 @@ BOOL PrepHPGLStroke(PDEV *pdev, MIX mix, ULONG ignored, const ULONG *pColour, BO
 BOOL PCLSetPatternAndColor(PDEV *pdev, BRUSHOBJ *pbo);
 BOOL MonoPCLSetPatternAndColor(PDEV *pdev, BRUSHOBJ *pbo);
 BOOL ColorPCLSetPatternAndColor(PDEV *pdev, BRUSHOBJ *pbo);
-// A hatch bitmap (GDI hatch styles 0 to 5) sent as the brush pattern.
+// A hatch bitmap (GDI hatch styles 0 to 5) of width x height pixels (at most 16 x 16) sent
+// as the brush pattern, one bit a pixel; cb is its size in grey, rows padded to 32 bits (64
+// for 16 rows). In an RGB colour space each pixel takes three bits, red, green and blue
+// alike, and the rows are sent at that size.
 BOOL PCLHatchPattern(PDEV *pdev, ULONG style, WORD width, WORD height, DWORD cb);
 
 // Brings the printer's clip in line with the clip object for an object with these bounds

@@ -1,6 +1,7 @@
 // The PDEV: its check, its job and device resets, and the PCL XL writer's view of it (the
 // writer's device context in this module is the PDEV, with its command block and byte sink).
 #include "graphics/gdpdev.h"
+#include "graphics/gdgstate.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlpage.h"
@@ -110,12 +111,31 @@ CHAR *XL_GetFontNameBuffer(PXLDEV dev)
     return Pdev(dev)->szFontName;
 }
 
-// The palette store of the raster path and the per-object palette flags of colour correction
-// start every page empty. SEAM: the image block state, the text state and the user line dash
-// join this reset when image output, text output and line styles exist.
+// The drawing state the module keeps per page starts every page empty: the image block
+// state (block buffer and cursor forgotten, counts 0), the text state (no font selected, no
+// job font name recorded), the user line dash (its copy and pending array freed, so that the
+// first dashed line of the page selects its pattern again), the palette store of the raster
+// path and the per-object palette flags of colour correction.
 void XL_ResetPageDrawingState(PXLDEV dev)
 {
     PDEV *p = Pdev(dev);
+    GdFreeImageBlock(p);
+    p->wRasterRows = 0;
+    p->dwRasterBytes = 0;
+    p->dwRasterCursor = 0;
+    p->dwRasterBuffer = 0;
+    p->dwRasterFill = 0;
+    p->dwRasterCapacity = 0;
+    p->wRaster344 = 0;
+    p->wRaster346 = 0;
+
+    p->lLastFontUniq = -1;
+    p->lJobFontId = -1;
+    p->szJobFontName[0] = 0;
+
+    GdFreeUserLineStyle(p);
+    p->dwUserStyleBuilt = 0;
+
     memset(&p->wPaletteFlags, 0, offsetof(PDEV, reserved2668) - offsetof(PDEV, wPaletteFlags));
     memset(p->abPaletteFlags, 0, sizeof p->abPaletteFlags);
 }

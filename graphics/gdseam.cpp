@@ -99,6 +99,18 @@ BOOL PDLStretchBltROP(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, CO
     return NotBuilt();
 }
 
+// ---- SEAM: the transfer curves' grey and the image block
+
+BYTE GdGreyWithoutXferTables(ULONG colour)
+{
+    ULONG r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    return (BYTE)((r * 30 + g * 59 + b * 11) / 100);
+}
+
+void GdFreeImageBlock(struct _PDEV *)
+{
+}
+
 // ---- SEAM: the layout's N-up scaling and clip, paths and realized brushes
 
 BOOL GdNupOn(struct _PDEV *)

@@ -25,6 +25,14 @@ void GdFreeScanBuffers(struct _PDEV *pdev);
 // realisation, paths and rectangle fills, text), defined in gdseam.cpp under their own names
 // until that code exists. Each refuses with ERROR_NOT_SUPPORTED and draws nothing.
 
+// SEAM: the grey level of a colour 0x00BBGGRR while monochrome output has no transfer tables
+// (the transfer curves build them): its luminance, 30 % red, 59 % green and 11 % blue,
+// rounded down. Goes when the transfer curves are built.
+BYTE GdGreyWithoutXferTables(ULONG colour);
+// SEAM: frees a block buffer that image output left at a page start. Image output frees it at
+// the end of every image, and until image output exists nothing allocates one: nothing.
+void GdFreeImageBlock(struct _PDEV *pdev);
+
 // SEAM: whether N-up is on (the layout state's pages per sheet is 0 or more) and a length
 // scaled by the sub-page's y scale (ScaleNupHt of the layout engine). Until the layout engine
 // exists N-up is off and a length keeps its value.

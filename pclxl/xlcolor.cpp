@@ -2,6 +2,7 @@
 #include "pclxl/xlcolor.h"
 #include "pclxl/xlattr.h"
 #include "pclxl/xlattrid.h"
+#include "pclxl/xlbuf.h"
 #include "pclxl/xlops.h"
 #include "pclxl/xlsimple.h"
 #include "pclxl/xltoken.h"
@@ -90,10 +91,11 @@ BOOL PCLSetHalftoneMethod(PXLDEV dev, BYTE method)
     return PCLWriteByteOp(dev, XL_OP_SETHALFTONEMETHOD, XL_ATTR_DEVICEMATRIX, method);
 }
 
+// The printer reads the matrix in rows padded to a multiple of 4 bytes; the pad bytes are 0.
 BOOL PCLDownloadDitherMatrix(PXLDEV dev, WORD width, WORD height, const BYTE *pData)
 {
-    DWORD cb = (DWORD)width * height;
-    if (!pData && cb) {
+    DWORD row = ((DWORD)width + 3) & ~3u;
+    if (!pData && width && height) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -102,5 +104,9 @@ BOOL PCLDownloadDitherMatrix(PXLDEV dev, WORD width, WORD height, const BYTE *pD
     PCLAddXyWORDAttr(dev, width, height, XL_ATTR_DITHERMATRIXSIZE);
     PCLAddBYTEAttr(dev, XL_DEPTH_8BIT, XL_ATTR_DITHERMATRIXDEPTH);
     WriteOperator(dev, XL_OP_SETHALFTONEMETHOD);
-    return WriteBYTEArray(dev, pData, cb);
+    WriteEmbedHeader(dev, row * height);
+    for (DWORD y = 0; y < height; y++)
+        for (DWORD x = 0; x < row; x++)
+            WriteBYTE(dev, x < width ? pData[y * width + x] : 0);
+    return FlushCmdBuf(dev);
 }

@@ -22,5 +22,6 @@ BOOL PCLSetColorTreatment(PXLDEV dev, BYTE treatment);
 BOOL PCLSetHalftoneMethod(PXLDEV dev, BYTE method);
 // SetHalftoneMethod with a downloaded threshold matrix of width x height bytes:
 // DitherMatrixDataType ubyte, DitherMatrixSize, DitherMatrixDepth 8 bits, the operator, then
-// the matrix as embedded data. FALSE with nothing written when pData is NULL.
+// the matrix as embedded data, its rows padded with zeros to a multiple of 4 bytes. FALSE
+// with nothing written when pData is NULL.
 BOOL PCLDownloadDitherMatrix(PXLDEV dev, WORD width, WORD height, const BYTE *pData);

@@ -54,6 +54,10 @@ BOOL PCLSetLineDash(PXLDEV dev, const WORD *pDashes, DWORD n, LONG offset, BOOL 
 {
     if (solid)
         return PCLWriteByteOp(dev, XL_OP_SETLINEDASH, XL_ATTR_SOLIDLINE, 0);
+    if (n == 0 || n > XL_DASH_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if (!PCLAddWORDArrayAttr(dev, pDashes, n))
         return FALSE;
     WriteAttrID(dev, XL_ATTR_LINEDASHSTYLE);

@@ -12,9 +12,11 @@ BOOL PCLSetClipRectangle(PXLDEV dev, LONG x1, LONG y1, LONG x2, LONG y2, BYTE re
 BOOL PCLSetClipMode(PXLDEV dev, BYTE mode);         // SetClipMode: ClipMode, cached
 BOOL PCLSetFillMode(PXLDEV dev, BYTE mode);         // SetFillMode: FillMode, cached
 BOOL PCLSetCursor(PXLDEV dev, LONG x, LONG y);      // SetCursor: Point
-// SetLineDash: SolidLine 0 when solid, else LineDashStyle (n lengths, a ubyte array when
-// every length is below 256, else uint16; at most 65535, else nothing is written: FALSE,
-// ERROR_INVALID_PARAMETER) and DashOffset (a count).
+#define XL_DASH_MAX 20  // the most lengths a dash pattern holds in the protocol
+
+// SetLineDash: SolidLine 0 when solid, else LineDashStyle (n lengths, 1 to XL_DASH_MAX, else
+// nothing is written: FALSE, ERROR_INVALID_PARAMETER; a ubyte array when every length is
+// below 256, else uint16) and DashOffset (a count).
 BOOL PCLSetLineDash(PXLDEV dev, const WORD *pDashes, DWORD n, LONG offset, BOOL solid);
 BOOL PCL6_SetPageOrigin(PXLDEV dev, LONG x, LONG y);   // SetPageOrigin: PageOrigin
 BOOL PCLSetPageRotation(PXLDEV dev, SHORT angle);      // SetPageRotation: PageAngle

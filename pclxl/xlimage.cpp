@@ -5,6 +5,19 @@
 #include "pclxl/xlops.h"
 #include "pclxl/xltoken.h"
 
+// TRUE when the cache holds an image format the protocol defines. A colour space or page
+// change leaves "nothing recorded" there until a palette or colour set-up gives one; that
+// value is no ColorMapping or ColorDepth, and declaring it would make the printer refuse
+// the image and misread the rows that follow.
+static BOOL FormatRecorded(PXLDEV dev)
+{
+    const XLColorCache *c = XL_GetGraphicsStateCache(dev).pColor;
+    if (c->bColorMapping <= XL_COLORMAPPING_INDEXED && c->bColorDepth <= XL_DEPTH_8BIT)
+        return TRUE;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
 // The source description shared by images and patterns.
 static void AddSource(PXLDEV dev, WORD width, WORD height, WORD destWidth, WORD destHeight)
 {
@@ -30,6 +43,8 @@ static BOOL WriteBlock(PXLDEV dev, BYTE op, WORD start, WORD rows, BYTE mode, BY
 
 BOOL PCLBeginImage(PXLDEV dev, WORD width, WORD height, WORD destWidth, WORD destHeight)
 {
+    if (!FormatRecorded(dev))
+        return FALSE;
     AddSource(dev, width, height, destWidth, destHeight);
     return WriteOperator(dev, XL_OP_BEGINIMAGE);
 }
@@ -42,6 +57,8 @@ BOOL PCLReadImage(PXLDEV dev, WORD start, WORD rows, BYTE mode, BYTE pad)
 BOOL PCLBeginRastPattern(PXLDEV dev, WORD width, WORD height, WORD destWidth,
                          WORD destHeight, SHORT id, BYTE persistence)
 {
+    if (!FormatRecorded(dev))
+        return FALSE;
     AddSource(dev, width, height, destWidth, destHeight);
     PCLAddINTAttr(dev, id, XL_ATTR_PATTERNDEFINEID);
     PCLAddBYTEAttr(dev, persistence, XL_ATTR_PATTERNPERSISTENCE);

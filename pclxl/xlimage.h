@@ -1,5 +1,7 @@
 // Writers of the image and raster pattern operators. ColorMapping and ColorDepth are the
-// image format held in the cache (xlgscache.h), which the colour-space writers set.
+// image format held in the cache (xlgscache.h), which the colour-space writers set; with
+// nothing recorded there the Begin writers refuse (FALSE, ERROR_INVALID_PARAMETER, nothing
+// written).
 #pragma once
 #include "pclxl/xlctx.h"
 

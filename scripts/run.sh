@@ -12,5 +12,5 @@ done
 export KTQ_MACHINE="$PWD/build/machine"
 build/host/ktqprint install examples/hollis24.pdd build/sample.pxl
 build/host/ktqprint print
-build/tools/pxldump/pxldump build/sample.pxl > build/sample.txt
+build/tools/pxldump/pxldump --check build/sample.pxl > build/sample.txt
 echo "the job: build/sample.pxl; its listing: build/sample.txt"

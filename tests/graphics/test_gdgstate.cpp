@@ -2,10 +2,11 @@
 #include "graphics/gdgstate.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlattrid.h"
+#include "pclxl/xlcolor.h"
 #include "pclxl/xlops.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/platform/engfixture.h"
-#include "tools/pxldump/pxlread.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <functional>
 
@@ -48,22 +49,29 @@ protected:
         p()->Color.bPenSource = XL_SRC_NONE;
         p()->FillClip.bClipMode = XL_GS_NONE;
         p()->FillClip.bHatch = XL_GS_NONE;
-        seen_ = Output().size();
+        start_ = Output().size();
+        seen_ = 0;
     }
     PDEV *p() { return pdev_->get(); }
-    // The operators sent since the last call.
+    // The operators sent since the last call. Everything sent since the page start is read
+    // back and checked as a piece of a page, so that what one call declares (a colour space,
+    // a raster pattern) is held against what a later one sends.
     std::vector<Op> Sent()
     {
         if (p()->cbOutBuf) {
             EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
         }
-        std::string all = Output();
-        std::string bytes = ") HP-PCL XL;2;1\n" + all.substr(seen_);
-        seen_ = all.size();
+        std::string bytes = ") HP-PCL XL;2;1\n" + Output().substr(start_);
         PxlJob job;
-        EXPECT_TRUE(PxlRead((const uint8_t *)bytes.data(), bytes.size(), &job)) << job.message;
+        EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job,
+                                   PXL_SCOPE_PAGE))
+            << job.message;
+        std::vector<const PxlItem *> all = PxlOperators(job);
+        std::vector<const PxlItem *> sent(all.begin() + (seen_ < all.size() ? seen_ : all.size()),
+                                          all.end());
+        seen_ = all.size();
         std::vector<Op> ops;
-        for (const PxlItem *it : PxlOperators(job)) {
+        for (const PxlItem *it : sent) {
             Op o{PxlOperatorName(it->tag), {}, it->data};
             for (const PxlAttr &a : it->attrs)
                 o.attrs[a.id] = a.values;
@@ -86,7 +94,8 @@ protected:
     }
 
     TestPdev *pdev_ = nullptr;
-    size_t seen_ = 0;
+    size_t start_ = 0;  // the output before the page start
+    size_t seen_ = 0;   // operators returned by Sent
 };
 
 using Strings = std::vector<std::string>;
@@ -224,6 +233,93 @@ TEST_F(GsTest, DashPatterns)
     }
 }
 
+// The protocol takes at most 20 dash lengths: a style that would send more is drawn solid;
+// a cosmetic style that starts with a gap sends one length less.
+TEST_F(GsTest, DashPatternsOfTheProtocolsLength)
+{
+    struct Row {
+        const char *name;
+        FLONG fl;
+        size_t count;
+        size_t sent;  // lengths sent; 0 for solid
+    } rows[] = {
+        {"20 lengths", 0, 20, 20},
+        {"21 lengths", 0, 21, 0},
+        {"21 geometric lengths", LA_GEOMETRIC, 21, 0},
+        {"a start gap and 20 lengths", LA_STARTGAP, 21, 20},
+        {"a start gap and 21 lengths", LA_STARTGAP, 22, 0},
+        {"256 lengths", 0, 256, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Open(GdSettings());
+        LONG blocks = PLAT_GlobalLiveBlocks();
+        std::vector<FLOAT_LONG> style(r.count);
+        for (size_t i = 0; i < r.count; i++) {
+            if (r.fl & LA_GEOMETRIC)
+                style[i].e = (FLOAT)(i + 1);
+            else
+                style[i].l = (LONG)(i + 1);
+        }
+        LINEATTRS la = Cosmetic(1);
+        la.fl = r.fl;
+        la.cstyle = (ULONG)style.size();
+        la.pstyle = style.data();
+        PCLSetLineAttrs(p(), &la, nullptr);
+        std::vector<Op> ops = Sent();
+        ASSERT_FALSE(ops.empty());
+        ASSERT_EQ(ops.back().name, "SetLineDash");
+        if (r.sent) {
+            EXPECT_EQ(ops.back().attrs[XL_ATTR_LINEDASHSTYLE].size(), r.sent);
+        } else {
+            EXPECT_EQ(Value(ops.back(), XL_ATTR_SOLIDLINE), 0) << "drawn solid";
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks) << "nothing kept of the style";
+        }
+        GdFreeUserLineStyle(p());
+    }
+}
+
+// Grey levels of monochrome output: through the transfer tables the sum of the three
+// entries, saturated at white; without them the stand-in's luminance.
+TEST_F(GsTest, GreyLevels)
+{
+    BYTE quarter[3][256], high[3][256];
+    for (int i = 0; i < 256; i++) {
+        quarter[0][i] = (BYTE)(i / 4);
+        quarter[1][i] = (BYTE)(i / 2);
+        quarter[2][i] = (BYTE)(i / 8);
+        high[0][i] = high[1][i] = high[2][i] = 200;
+    }
+    struct Row {
+        const char *name;
+        BYTE (*tables)[256];
+        ULONG colour;
+        double grey;
+    } rows[] = {
+        {"tables, red", quarter, 0x0000FF, 63},
+        {"tables, a mixed colour", quarter, 0x804020, 8 + 32 + 16},
+        {"tables whose sum passes white", high, 0x010101, 255},
+        {"no tables, red", nullptr, 0x0000FF, 76},
+        {"no tables, green", nullptr, 0x00FF00, 150},
+        {"no tables, blue", nullptr, 0xFF0000, 28},
+        {"no tables, mid grey", nullptr, 0x808080, 128},
+        {"no tables, almost white", nullptr, 0xFEFFFF, 254},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Open(GdSettings());
+        for (int i = 0; i < 3; i++)
+            p()->apXferTables[i] = r.tables ? r.tables[i] : nullptr;
+        SetHPGLPenColor(p(), 1, r.colour, 1, TRUE);
+        std::vector<Op> ops = Sent();
+        ASSERT_EQ(Names(ops), (Strings{"SetColorSpace", "SetBrushSource"}));
+        EXPECT_EQ(Value(ops[1], XL_ATTR_GRAYLEVEL), r.grey);
+        EXPECT_EQ(p()->Color.bBrushSource, XL_SRC_GRAY);
+        for (int i = 0; i < 3; i++)
+            p()->apXferTables[i] = nullptr;
+    }
+}
+
 // Dashed, solid, dashed again: each change is sent, no copy of a style leaks, and after a page
 // start the same pattern is selected again rather than left to the printer's solid default.
 TEST_F(GsTest, DashedSolidDashedAndPageStart)
@@ -252,7 +348,7 @@ TEST_F(GsTest, DashedSolidDashedAndPageStart)
     EXPECT_EQ(ops.back().attrs[XL_ATTR_LINEDASHSTYLE], (std::vector<double>{36, 12}));
 }
 
-// Mixes of fills: transparency, the ROP3 of the fill and failure for a ROP2 out of range.
+// Mixes of fills: transparency, the ROP3 of the fill and failure for a ROP2 above 16.
 TEST_F(GsTest, FillMixes)
 {
     struct Row {
@@ -264,6 +360,8 @@ TEST_F(GsTest, FillMixes)
     } rows[] = {
         {"0x0B0D: copy pen over nop", 0x0B0D, TRUE, 1, 0xF0},
         {"0x0D0B", 0x0D0B, TRUE, 0, 0xF0},
+        {"0x000D: high byte 0, no ROP2, leaves the ROP3", 0x000D, TRUE, 0, -1},
+        {"0x100D: 16, the last code", 0x100D, TRUE, 0, 0xFF},
         {"0x110D: out of range", 0x110D, FALSE, 0, -1},
     };
     for (const Row &r : rows) {
@@ -277,13 +375,13 @@ TEST_F(GsTest, FillMixes)
             by[o.name] = &o;
         ASSERT_TRUE(by.count("SetPaintTxMode"));
         EXPECT_EQ(Value(*by["SetPaintTxMode"], XL_ATTR_TXMODE), r.paint);
-        if (r.ok) {
+        if (r.rop3 >= 0) {
             ASSERT_TRUE(by.count("SetROP"));
             EXPECT_EQ(Value(*by["SetROP"], XL_ATTR_ROP3), r.rop3);
-            ASSERT_TRUE(by.count("SetBrushSource"));
         } else {
             EXPECT_FALSE(by.count("SetROP"));
         }
+        EXPECT_EQ(by.count("SetBrushSource"), r.ok ? 1u : 0u) << "the fill's brush";
     }
 }
 
@@ -341,21 +439,51 @@ TEST_F(GsTest, PenAndBrushColours)
 }
 
 // A hatch bitmap is sent as raster pattern 2 and selected; the same hatch again sends nothing.
+// The pattern declares one bit a colour component: in grey its rows are what the caller
+// counts, in RGB each pixel takes three bits and a 16-pixel row 6 bytes, padded to 8.
 TEST_F(GsTest, HatchPattern)
 {
-    PCLHatchPattern(p(), 2, 16, 16, 64);
-    std::vector<Op> ops = Sent();
-    ASSERT_EQ(Names(ops), (Strings{"BeginRastPattern", "ReadRastPattern", "EndRastPattern",
-                                   "SetBrushSource"}));
-    EXPECT_EQ(ops[0].attrs[XL_ATTR_DESTINATIONSIZE], (std::vector<double>{32, 32})) << "300 to 600 dpi";
-    EXPECT_EQ(Value(ops[0], XL_ATTR_PATTERNDEFINEID), 2);
-    ASSERT_EQ(ops[1].data.size(), 64u);
-    EXPECT_EQ(ops[1].data[0], 0x7F);
-    EXPECT_EQ(ops[1].data[1], 0xFE);
-    EXPECT_EQ(ops[1].data[2], 0);
-    EXPECT_EQ(ops[1].data[4], 0x3F);
-    PCLHatchPattern(p(), 2, 16, 16, 64);
-    EXPECT_EQ(Names(Sent()), Strings{});
+    using Bytes = std::vector<uint8_t>;
+    const struct {
+        const char *name;
+        BYTE space;
+        ULONG style;
+        WORD width, height;
+        DWORD cb;
+        size_t size;      // the bytes sent
+        Bytes firstRows;  // the start of the data
+    } cases[] = {
+        {"grey forward diagonal", 1, 2, 16, 16, 64, 64, {0x7F, 0xFE, 0, 0, 0x3F, 0xFF, 0, 0}},
+        {"grey horizontal, 8 pixels wide", 1, 0, 8, 16, 64, 64, {0xFF, 0, 0, 0, 0xFF, 0, 0, 0}},
+        {"grey vertical, one row", 1, 1, 16, 1, 4, 4, {0xFE, 0x7F, 0, 0}},
+        {"RGB forward diagonal", 2, 2, 16, 16, 64, 128,
+         {0x1F, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0, 0, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
+        {"RGB horizontal, 8 pixels wide", 2, 0, 8, 16, 64, 64, {0xFF, 0xFF, 0xFF, 0}},
+        {"RGB vertical, one row", 2, 1, 16, 1, 4, 8,
+         {0xFF, 0xFF, 0xF8, 0x1F, 0xFF, 0xFF, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(GdSettings());
+        PCLSetColorSpace(p(), c.space);
+        EXPECT_TRUE(PCLHatchPattern(p(), c.style, c.width, c.height, c.cb));
+        std::vector<Op> ops = Sent();
+        ASSERT_EQ(Names(ops), (Strings{"SetColorSpace", "BeginRastPattern", "ReadRastPattern",
+                                       "EndRastPattern", "SetBrushSource"}));
+        EXPECT_EQ(ops[1].attrs[XL_ATTR_DESTINATIONSIZE],
+                  (std::vector<double>{2.0 * c.width, 2.0 * c.height}))
+            << "300 to 600 dpi";
+        EXPECT_EQ(Value(ops[1], XL_ATTR_COLORMAPPING), 0);
+        EXPECT_EQ(Value(ops[1], XL_ATTR_COLORDEPTH), 0);
+        EXPECT_EQ(Value(ops[1], XL_ATTR_PATTERNDEFINEID), 2);
+        ASSERT_EQ(ops[2].data.size(), c.size);
+        EXPECT_EQ(Bytes(ops[2].data.begin(), ops[2].data.begin() + c.firstRows.size()),
+                  c.firstRows);
+        PCLHatchPattern(p(), c.style, c.width, c.height, c.cb);
+        EXPECT_EQ(Names(Sent()), Strings{});
+    }
+    EXPECT_FALSE(PCLHatchPattern(p(), 2, 16, 16, 60)) << "a byte count other than the bitmap's";
+    EXPECT_FALSE(PCLHatchPattern(p(), 6, 16, 16, 64)) << "no such hatch style";
 }
 
 // ---- clipping

@@ -1,5 +1,6 @@
 // The PDEV as a wire format: the values its resets write at their offsets, and the PCL XL
 // writer's context over it.
+#include "graphics/gdgstate.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlattr.h"
@@ -7,6 +8,7 @@
 #include "pclxl/xlgsop.h"
 #include "pclxl/xlpage.h"
 #include "pclxl/xltoken.h"
+#include "settings/drvlib.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/support/leakcheck.h"
 
@@ -125,6 +127,44 @@ TEST_F(PdevTest, TheWriterRunsOnThePdev)
 
     PCLSetFillMode(p, 1);
     EXPECT_EQ(pdev.Bytes()[304], 1) << "the cache lies at its PDEV offset";
+}
+
+// The page reset forgets the image block state (buffer, cursor and counts), the text state
+// (no job font selected, no font selection, no job font name recorded) and the user line dash
+// (its copy and the pending dash array freed); the image's compression mode and the worst
+// row size belong to the compression buffers and are left.
+TEST_F(PdevTest, PageResetForgetsTheImageBlockTextAndLineDash)
+{
+    TestPdev pdev;
+    PDEV *p = pdev.get();
+    p->Layout.dwLayoutWord = 1;  // keeps every byte in the buffer: nothing is bound
+    LONG blocks = PLAT_GlobalLiveBlocks();
+    FLOAT_LONG style[2];
+    style[0].l = 3;
+    style[1].l = 1;
+    LINEATTRS la = {};
+    la.cstyle = 2;
+    la.pstyle = style;
+    ASSERT_TRUE(PCLSetUserDefLineType(p, &la, nullptr));
+    ASSERT_NE(p->UserLineAttrs.pstyle, nullptr) << "the style is kept";
+    p->pDashArray = DRVLIB_AllocBlock(8);  // a pattern built but not yet selected
+    p->dwUserStyleBuilt = 7;
+    p->wRasterRows = p->wRaster344 = p->wRaster346 = 0x5A5A;
+    p->dwRasterBytes = p->dwRasterCursor = p->dwRasterFill = p->dwRasterCapacity = 0x5A5A5A5A;
+    p->dwRasterMode = p->dwStretchWord = 0x5A5A5A5A;
+    p->lLastFontUniq = 9;
+    p->lJobFontId = 108;
+    strcpy(p->szJobFontName, "OTT108");
+
+    PCL6InitializePageGS(p);
+    const Field reset[] = {{296, 2, 0}, {300, 4, 0}, {320, 4, 0},  {328, 4, 0},
+                           {340, 4, 0}, {344, 2, 0}, {346, 2, 0},  {128, 4, -1}, {132, 4, -1},
+                           {608, 1, 0}, {104, 4, 0}, {108, 4, 0},  {316, 4, 0}, {532, 4, 0}};
+    for (const Field &f : reset)
+        EXPECT_EQ(Read(pdev.Bytes(), f), f.value) << "offset " << f.offset;
+    EXPECT_EQ(Read(pdev.Bytes(), {332, 4, 0}), 0x5A5A5A5A) << "the compression mode is left";
+    EXPECT_EQ(Read(pdev.Bytes(), {336, 4, 0}), 0x5A5A5A5A) << "the worst row size is left";
+    EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks) << "the style copy and dash array were freed";
 }
 
 TEST_F(PdevTest, PageResetEmptiesThePaletteStoreAndTheObjectFlags)

@@ -8,7 +8,7 @@
 #include "pclxl/xlsession.h"
 #include "pclxl/xltoken.h"
 #include "tests/graphics/gdfixture.h"
-#include "tools/pxldump/pxlread.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <limits.h>
 
@@ -159,7 +159,8 @@ void WriteJob(PDEV *pdev)
 void ExpectJob(const std::string &bytes)
 {
     PxlJob job;
-    ASSERT_TRUE(PxlRead((const uint8_t *)bytes.data(), bytes.size(), &job)) << job.message;
+    ASSERT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job, PXL_SCOPE_JOB))
+        << job.message;
     EXPECT_EQ(job.protocolClass, 2);
     EXPECT_EQ(job.protocolRevision, 1);
     std::vector<std::string> ops;

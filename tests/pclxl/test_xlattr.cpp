@@ -14,10 +14,11 @@ using Values = std::vector<double>;
 using Bytes = std::vector<uint8_t>;
 using Write = std::function<BOOL(XLMemDev &)>;
 
-// Writer output decoded as one operator; the test fails when it is not one.
+// Writer output decoded as one operator; the test fails when it is not one. The values are
+// the point here, not the operators they are given to: the protocol is not checked.
 const PxlItem *OneOperator(const XLMemDev &m, PxlJob *job, const char *name)
 {
-    EXPECT_TRUE(XLMemDecodeStream(m, job)) << name << ": " << job->message << " at "
+    EXPECT_TRUE(XLMemDecodeStream(m, job, false)) << name << ": " << job->message << " at "
                                            << job->errorPos;
     EXPECT_EQ(PxlOperators(*job).size(), 1u) << name;
     return PxlOperators(*job).size() == 1 ? PxlOperators(*job)[0] : nullptr;
@@ -258,7 +259,7 @@ TEST(XLToken, EmbeddedArraysFollowTheirOperator)
     EXPECT_EQ(m.cbPending, 0);
 
     PxlJob job;
-    ASSERT_TRUE(XLMemDecodeStream(m, &job)) << job.message;
+    ASSERT_TRUE(XLMemDecodeStream(m, &job, false)) << job.message;  // bare operators
     std::vector<const PxlItem *> ops = PxlOperators(job);
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0]->data, Bytes(data, data + 600));

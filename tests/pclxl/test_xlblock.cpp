@@ -2,11 +2,14 @@
 // reader sees them; the rows decoded back with the protocol's decoders.
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlblock.h"
+#include "pclxl/xlcolor.h"
 #include "pclxl/xlcomp.h"
+#include "pclxl/xlimage.h"
 #include "pclxl/xlops.h"
+#include "pclxl/xltoken.h"
 #include "platform/kernel/plat_test.h"
 #include "tests/pclxl/xlmemdev.h"
-#include "tests/pclxl/xlrowdecode.h"
+#include "tools/pxldump/pxlrows.h"
 
 #include <gtest/gtest.h>
 
@@ -55,22 +58,34 @@ struct ImageFixture {
         PDL_EndImageBlock(&m);
         PDL_FreeCompBuffers(&m);
     }
-    // Sends the rows as one image through the stretchers' entry.
+    // Sends the rows as one image through the stretchers' entry, inside a BeginImage and
+    // EndImage of grey pixels of a byte each, so that the stream reader's check measures the
+    // blocks against the image.
     void Send(const Rows &rows, BOOL singleRowSource = FALSE, WORD asSent = 0)
     {
         DWORD l = (DWORD)rows[0].size();
         DWORD r = l + PDL_RowPad(l);
-        ASSERT_TRUE(PDL_BeginImageBlock(&m, r, asSent ? asSent : (WORD)rows.size(),
-                                        singleRowSource));
+        WORD height = asSent ? asSent : (WORD)rows.size();
+        PCLSetColorSpace(&m, XL_COLORSPACE_GRAY);
+        m.pdev.Color.bColorMapping = XL_COLORMAPPING_DIRECT;
+        m.pdev.Color.bColorDepth = XL_DEPTH_8BIT;
+        ASSERT_TRUE(PCLBeginImage(&m, (WORD)l, height, (WORD)l, height));
+        ASSERT_TRUE(PDL_BeginImageBlock(&m, r, height, singleRowSource));
         for (const Bytes &row : rows)
             ASSERT_TRUE(PDLWriteRasterScan(&m, row.data(), l, TRUE, 1));
         PDL_EndImageBlock(&m);
+        WriteOperator(&m, XL_OP_ENDIMAGE);
     }
+    // The ReadImage blocks sent.
     std::vector<PxlItem> Blocks()
     {
         PxlJob job;
         EXPECT_TRUE(XLMemDecodeStream(m, &job)) << job.message;
-        return job.items;
+        std::vector<PxlItem> blocks;
+        for (const PxlItem &it : job.items)
+            if (it.tag == XL_OP_READIMAGE)
+                blocks.push_back(it);
+        return blocks;
     }
 };
 
@@ -102,14 +117,14 @@ Rows DecodeBlocks(const std::vector<PxlItem> &items, size_t length, DWORD capaci
         *mode = m;
         size_t before = rows.size();
         if (m == XL_MODE_DELTAROW) {
-            EXPECT_TRUE(XLDecodeDeltaBlock(it.data, length, &seed, &rows));
+            EXPECT_TRUE(PxlDecodeDeltaBlock(it.data, length, &seed, &rows));
         } else {
             size_t pos = 0;
             size_t padded = length + PDL_RowPad((DWORD)length);
             while (pos < it.data.size()) {
                 Bytes row;
                 size_t used = 0;
-                EXPECT_TRUE(XLDecodeRle(it.data.data() + pos, it.data.size() - pos, padded,
+                EXPECT_TRUE(PxlDecodeRle(it.data.data() + pos, it.data.size() - pos, padded,
                                         &row, &used));
                 EXPECT_EQ(row.size(), padded);
                 row.resize(length);

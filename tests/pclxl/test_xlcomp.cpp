@@ -1,7 +1,7 @@
 // The row encoders: round trips through the protocol's decoders, the bounds of their output
 // and the exact bytes of the cases where they are the point.
 #include "pclxl/xlcomp.h"
-#include "tests/pclxl/xlrowdecode.h"
+#include "tools/pxldump/pxlrows.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(XLComp, PackBitsRoundTrip)
         EXPECT_LT(n, l == 0 ? 1u : l) << c.name;  // only an encoding shorter than the row
         Bytes dec;
         size_t used = 0;
-        ASSERT_TRUE(XLDecodeRle(out.get(), n, 0, &dec, &used)) << c.name;
+        ASSERT_TRUE(PxlDecodeRle(out.get(), n, 0, &dec, &used)) << c.name;
         EXPECT_EQ(used, n) << c.name;
         ASSERT_EQ(dec.size(), l + pad) << c.name;
         EXPECT_TRUE(std::equal(c.row.begin(), c.row.end(), dec.begin())) << c.name;
@@ -155,7 +155,7 @@ TEST(XLComp, DeltaRoundTripAndBound)
             ASSERT_NE(n, XL_COMP_NONE) << name;  // a complete encoding always fits
             EXPECT_LE(n, w) << name;
             Bytes dec = s.bytes;
-            ASSERT_TRUE(XLDecodeDeltaRow(out.get(), n, &dec)) << name;
+            ASSERT_TRUE(PxlDecodeDeltaRow(out.get(), n, &dec)) << name;
             EXPECT_EQ(dec, c.row) << name;
             if (s.bytes == c.row) {
                 EXPECT_EQ(n, 0u) << name;

@@ -175,8 +175,8 @@ TEST(XLFrame, FramedJobReadsBack)
     WriteOperator(&m, 0x42);
     PCL6_WriteEndJob(&m);
 
-    PxlJob job;
-    ASSERT_TRUE(XLMemDecodeJob(m, &job)) << job.message << " at " << job.errorPos;
+    PxlJob job;  // the framing is the point, with a bare ReadImage: the protocol is not checked
+    ASSERT_TRUE(XLMemDecodeJob(m, &job, false)) << job.message << " at " << job.errorPos;
     EXPECT_EQ(job.protocolClass, 2);
     EXPECT_EQ(job.protocolRevision, 1);
     std::vector<std::string> lines;

@@ -12,7 +12,7 @@
 #include "pclxl/xltext.h"
 #include "pclxl/xltoken.h"
 #include "tests/pclxl/xlmemdev.h"
-#include "tests/pclxl/xlproto.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +66,15 @@ Values Text(const char *s)
     return v;
 }
 
-// The writer's output as a prepared context (page reset, a known colour state) would give
-// it: one operator, read back, its attributes as wanted, sound for the protocol.
+// The writer's output as a prepared context (protocol class 2.1, page reset, a known colour
+// state) would give it: one operator, read back, its attributes as wanted, sound for the
+// protocol.
 void CheckWriter(const char *name, const Write &write, unsigned tag, const std::vector<Want> &want,
                  const Bytes *data = nullptr)
 {
     SCOPED_TRACE(name);
     XLMemDev m;
+    m.lClassLevel = 21;
     PCL6InitializeJobGS(&m);
     PCL6InitializePageGS(&m);
     m.pdev.Color.bColorMapping = 1;  // what a palette leaves for images and patterns
@@ -96,7 +98,6 @@ void CheckWriter(const char *name, const Write &write, unsigned tag, const std::
         EXPECT_EQ(op.attrs[i].type, want[i].type) << PxlItemText(op);
         EXPECT_EQ(op.attrs[i].values, want[i].values) << PxlItemText(op);
     }
-    EXPECT_EQ(XLProtoCheck(op), "") << PxlItemText(op);
     EXPECT_EQ(op.hasData, data != nullptr);
     if (data) {
         EXPECT_EQ(op.data, *data);
@@ -214,15 +215,65 @@ TEST(XLOps, ColourAndSourceWriters)
     });
 }
 
+// The matrix follows its operator in rows padded with zeros to a multiple of 4 bytes, as the
+// printer reads it.
 TEST(XLOps, DitherMatrixFollowsItsOperator)
 {
     BYTE matrix[12];
     for (int i = 0; i < 12; i++)
-        matrix[i] = (BYTE)(i * 20);
-    const Bytes data(matrix, matrix + 12);
-    CheckWriter("downloaded dither matrix",
-                [&](XLMemDev &m) { return PCLDownloadDitherMatrix(&m, 4, 3, matrix); }, 0x6D,
-                {{34, UB, {0}}, {50, U16XY, {4, 3}}, {51, UB, {2}}}, &data);
+        matrix[i] = (BYTE)(i * 20 + 1);
+    const struct {
+        const char *name;
+        WORD width, height;
+        Bytes data;
+    } cases[] = {
+        {"4 x 3, rows already whole", 4, 3, Bytes(matrix, matrix + 12)},
+        {"3 x 2, each row padded by one", 3, 2, {1, 21, 41, 0, 61, 81, 101, 0}},
+        {"5 x 1, padded by three", 5, 1, {1, 21, 41, 61, 81, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        WORD w = c.width, h = c.height;
+        CheckWriter(c.name, [&](XLMemDev &m) { return PCLDownloadDitherMatrix(&m, w, h, matrix); },
+                    0x6D, {{34, UB, {0}}, {50, U16XY, {(double)w, (double)h}}, {51, UB, {2}}},
+                    &c.data);
+    }
+}
+
+// With no image format recorded (after a page start or a change of colour space) the Begin
+// writers have no ColorMapping or ColorDepth to declare: they refuse and write nothing.
+TEST(XLOps, BeginWritersRefuseAnUnrecordedFormat)
+{
+    const struct {
+        const char *name;
+        std::function<void(XLMemDev &)> prepare;
+    } states[] = {
+        {"page start", [](XLMemDev &) {}},
+        {"new colour space", [](XLMemDev &m) {
+             SetOneBitPalette(&m, 0, 0xFFFFFF, 1);
+             PCLSetColorSpace(&m, 2);
+         }},
+    };
+    const struct {
+        const char *name;
+        Write write;
+    } writers[] = {
+        {"BeginImage", [](XLMemDev &m) { return PCLBeginImage(&m, 8, 8, 8, 8); }},
+        {"BeginRastPattern",
+         [](XLMemDev &m) { return PCLBeginRastPattern(&m, 8, 8, 8, 8, 2, 0); }},
+    };
+    for (const auto &st : states)
+        for (const auto &w : writers) {
+            SCOPED_TRACE(std::string(w.name) + " after " + st.name);
+            XLMemDev m;
+            PCL6InitializePageGS(&m);
+            st.prepare(m);
+            size_t before = m.writes.size();
+            SetLastError(0);
+            EXPECT_FALSE(w.write(m));
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(m.cbPending, 0);
+            EXPECT_EQ(m.writes.size(), before);
+        }
 }
 
 TEST(XLOps, GraphicsStateWriters)
@@ -378,12 +429,6 @@ TEST(XLOps, ProtocolCheckSeesFaults)
         {"sint16 writing mode",
          [](XLMemDev &m) { return PCLAddINTAttr(&m, 0, 173) && WriteOperator(&m, 0x56); },
          "SetCharAttributes: attribute 173: data type 0xc3 not allowed"},
-        {"image format not recorded",
-         [](XLMemDev &m) {
-             PCL6InitializePageGS(&m);
-             return PCLBeginImage(&m, 8, 8, 8, 8);
-         },
-         "BeginImage: attribute 100: value 100 outside its enumeration"},
         {"font without a size",
          [](XLMemDev &m) { return PCLBeginChar(&m, "F", 1) && WriteOperator(&m, 0x6F); },
          "SetFont: required attribute 166 missing"},
@@ -402,11 +447,10 @@ TEST(XLOps, ProtocolCheckSeesFaults)
         XLMemDev m;
         c.write(m);
         PxlJob job;
-        ASSERT_TRUE(XLMemDecodeStream(m, &job)) << c.name;
-        std::vector<const PxlItem *> ops = PxlOperators(job);
-        ASSERT_FALSE(ops.empty()) << c.name;
-        std::string complaints = XLProtoCheck(*ops.back());
-        EXPECT_NE(complaints.find(c.complaint), std::string::npos) << c.name << ": " << complaints;
+        ASSERT_TRUE(XLMemDecodeStream(m, &job, false)) << c.name;
+        EXPECT_FALSE(PxlCheck(&job, PXL_SCOPE_PAGE)) << c.name;
+        EXPECT_NE(job.message.find(c.complaint), std::string::npos)
+            << c.name << ": " << job.message;
     }
 }
 
@@ -425,6 +469,10 @@ TEST(XLOps, ArraysTheyCannotWriteLeaveNothing)
          [](XLMemDev &m) { return PCLSetPalette(&m, 2, 2, big, 65536); }},
         {"dashes without data",
          [](XLMemDev &m) { return PCLSetLineDash(&m, nullptr, 2, 0, FALSE); }},
+        {"21 dashes, more than the protocol takes",
+         [](XLMemDev &m) { return PCLSetLineDash(&m, (const WORD *)big, 21, 0, FALSE); }},
+        {"no dashes and not solid",
+         [](XLMemDev &m) { return PCLSetLineDash(&m, (const WORD *)big, 0, 0, FALSE); }},
         {"advance beyond 16 bits",
          [&](XLMemDev &m) { return PCLText_X(&m, codes, sizeof(Glyph), 3, far); }},
         {"y advances missing",

@@ -14,7 +14,7 @@
 #include "pclxl/xltext.h"
 #include "pclxl/xltoken.h"
 #include "tests/pclxl/xlmemdev.h"
-#include "tests/pclxl/xlproto.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +83,8 @@ TEST(XLSession, ReaderTakesAWholeJob)
     ASSERT_TRUE(XLMemDecodeJob(m, &job)) << PxlListing(job);
     EXPECT_EQ(job.protocolClass, 2);
     EXPECT_EQ(job.protocolRevision, 1);
+    EXPECT_TRUE(job.complaints.empty());
     std::vector<const PxlItem *> ops = PxlOperators(job);
-    EXPECT_EQ(XLProtoCheckNesting(ops), "");
-    for (const PxlItem *op : ops)
-        EXPECT_EQ(XLProtoCheck(*op), "") << PxlItemText(*op);
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.front()->tag, 0x41u);
     EXPECT_EQ(ops.back()->tag, 0x42u);
@@ -103,11 +101,13 @@ TEST(XLSession, NestingCheckSeesStrayOperators)
     PCLRectangle(&m, 0, 0, 10, 10);
     WriteOperator(&m, XL_OP_ENDSESSION);
     PxlJob job;
-    ASSERT_TRUE(XLMemDecodeStream(m, &job));
-    std::string complaints = XLProtoCheckNesting(PxlOperators(job));
-    EXPECT_NE(complaints.find("operator 0xa0 outside a page"), std::string::npos) << complaints;
-    EXPECT_NE(complaints.find("operator 0x42 at nesting level"), std::string::npos)
-        << complaints;
+    ASSERT_TRUE(XLMemDecodeStream(m, &job, false));
+    EXPECT_FALSE(PxlCheck(&job, PXL_SCOPE_JOB));
+    const std::string &complaints = job.message;
+    EXPECT_NE(complaints.find("Rectangle in a data source (it belongs on a page)"),
+              std::string::npos) << complaints;
+    EXPECT_NE(complaints.find("EndSession in a data source (it belongs in a session)"),
+              std::string::npos) << complaints;
 }
 
 // pxldump on the job written to a file: exit status 0 and a listing that reads as the page.

@@ -1,5 +1,6 @@
 // The memory device context.
 #include "tests/pclxl/xlmemdev.h"
+#include "tools/pxldump/pxlcheck.h"
 
 XLMemDev::XLMemDev()
 {
@@ -38,22 +39,27 @@ std::vector<size_t> XLMemDev::Lengths() const
     return lengths;
 }
 
-bool XLMemDecodeJob(const XLMemDev &m, PxlJob *job)
+bool XLMemDecodeJob(const XLMemDev &m, PxlJob *job, bool check)
 {
     std::vector<uint8_t> all = m.Bytes();
-    return PxlRead(all.data(), all.size(), job);
+    if (!PxlRead(all.data(), all.size(), job))
+        return false;
+    return !check || PxlCheck(job, PXL_SCOPE_JOB);
 }
 
-bool XLMemDecodeStream(const XLMemDev &m, PxlJob *job)
+bool XLMemDecodeStream(const XLMemDev &m, PxlJob *job, bool check)
 {
-    static const char header[] = ") HP-PCL XL;2;0;\n";
-    std::vector<uint8_t> all(header, header + sizeof header - 1);
+    std::string header = m.lClassLevel == 30   ? ") HP-PCL XL;3;0;\n"
+                         : m.lClassLevel == 21 ? ") HP-PCL XL;2;1;\n"
+                                               : ") HP-PCL XL;2;0;\n";
+    std::vector<uint8_t> all(header.begin(), header.end());
     std::vector<uint8_t> bytes = m.Bytes();
     all.insert(all.end(), bytes.begin(), bytes.end());
     if (!PxlRead(all.data(), all.size(), job))
         return false;
+    bool ok = !check || PxlCheck(job, PXL_SCOPE_PAGE);
     job->items.erase(job->items.begin());  // the header
-    return true;
+    return ok;
 }
 
 XLCommandBuffer XL_GetCommandBuffer(PXLDEV dev)

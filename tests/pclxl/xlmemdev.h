@@ -72,7 +72,8 @@ struct XLMemDev {
     std::vector<size_t> Lengths() const;
 };
 
-// The bytes taken, decoded as a whole job.
-bool XLMemDecodeJob(const XLMemDev &m, PxlJob *job);
-// The bytes taken, decoded as the PCL XL stream after a stream header (left out of the items).
-bool XLMemDecodeStream(const XLMemDev &m, PxlJob *job);
+// The bytes taken, decoded as a whole job and checked against the protocol (unless !check).
+bool XLMemDecodeJob(const XLMemDev &m, PxlJob *job, bool check = true);
+// The bytes taken, decoded as the PCL XL stream after a stream header of the context's class
+// (left out of the items), and checked as a piece of a page (unless !check).
+bool XLMemDecodeStream(const XLMemDev &m, PxlJob *job, bool check = true);

@@ -23,10 +23,13 @@ std::string WriteFile(const char *name, const std::string &bytes)
     return path;
 }
 
-// Runs pxldump on path; returns its standard output and sets *status to its exit status.
-std::string RunDump(const std::string &path, int *status)
+// Runs pxldump (with options before the file) on path; returns its standard output, or its
+// standard error with err, and sets *status to its exit status.
+std::string RunDump(const std::string &path, int *status, const std::string &options = "",
+                    bool err = false)
 {
-    std::string cmd = std::string(KTQ_PXLDUMP) + " '" + path + "' 2>/dev/null";
+    std::string cmd = std::string(KTQ_PXLDUMP) + " " + options + " '" + path + "' " +
+                      (err ? "2>&1 >/dev/null" : "2>/dev/null");
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;
     if (!p)
@@ -78,6 +81,37 @@ TEST(PxlDump, ReportsARefusal)
               std::string::npos)
         << out;
     RunDump(testing::TempDir() + "no such file.pxl", &status);
+    EXPECT_EQ(status, 2);
+}
+
+// With --check the job is also held against the protocol: the small job's ReadImage stands
+// outside a page and an image, lacks two of its attributes, and its data is no rows.
+TEST(PxlDump, CheckSaysWhatTheProtocolForbids)
+{
+    std::string path = WriteFile("pxldump_check.pxl", kJob);
+    int status = -1;
+    std::string out = RunDump(path, &status, "--check");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("00000072  UEL\n"
+                       "complaint at 00000064 (byte 100): ReadImage: required attribute 109 "
+                       "missing\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("complaint at 00000064 (byte 100): ReadImage in a data source (it belongs "
+                       "on a page)\n"),
+              std::string::npos)
+        << out;
+    std::string err = RunDump(path, &status, "--check", true);
+    EXPECT_NE(err.find("pxldump_check.pxl: byte 100: ReadImage outside an image\n"),
+              std::string::npos)
+        << err;
+
+    const std::string sound = kJob.substr(0, 0x64) + "\x49\x42\x1B%-12345X";
+    RunDump(WriteFile("pxldump_sound.pxl", sound), &status, "--check");
+    EXPECT_EQ(status, 0) << "a sound job";
+    RunDump(path, &status);
+    EXPECT_EQ(status, 0) << "without --check only the syntax counts";
+    RunDump(path, &status, "--chek");
     EXPECT_EQ(status, 2);
 }
 

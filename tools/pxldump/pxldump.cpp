@@ -1,20 +1,26 @@
-// pxldump FILE: lists a PCL XL job as a printer reads it, one item a line.
-// Exit status 0 for a job read to its end, 1 when something in it was refused, 2 for usage.
+// pxldump [--check] FILE: lists a PCL XL job as a printer reads it, one item a line; with
+// --check also what the protocol forbids in it (pxlcheck.h).
+// Exit status 0 for a job read to its end (and, checked, found sound), 1 when something in it
+// was refused, 2 for usage.
+#include "tools/pxldump/pxlcheck.h"
 #include "tools/pxldump/pxlread.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: pxldump FILE\n");
+    bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
+    if (argc != 2 + check) {
+        fprintf(stderr, "usage: pxldump [--check] FILE\n");
         return 2;
     }
-    FILE *f = fopen(argv[1], "rb");
+    const char *path = argv[argc - 1];
+    FILE *f = fopen(path, "rb");
     if (!f) {
-        perror(argv[1]);
+        perror(path);
         return 2;
     }
     std::vector<uint8_t> data;
@@ -25,16 +31,17 @@ int main(int argc, char **argv)
     bool failed = ferror(f) != 0;
     fclose(f);
     if (failed) {
-        fprintf(stderr, "pxldump: %s: read error\n", argv[1]);
+        fprintf(stderr, "pxldump: %s: read error\n", path);
         return 2;
     }
     PxlJob job;
     bool ok = PxlRead(data.data(), data.size(), &job);
+    if (check)
+        ok = PxlCheck(&job, PXL_SCOPE_JOB) && ok;
     fputs(PxlListing(job).c_str(), stdout);
-    if (!ok) {
-        fprintf(stderr, "pxldump: %s: byte %zu: %s\n", argv[1], job.errorPos,
-                job.message.c_str());
-        return 1;
-    }
-    return 0;
+    if (job.error != PXL_OK && job.error != PXL_ERR_PROTOCOL)
+        fprintf(stderr, "pxldump: %s: byte %zu: %s\n", path, job.errorPos, job.message.c_str());
+    for (const PxlComplaint &c : job.complaints)
+        fprintf(stderr, "pxldump: %s: byte %zu: %s\n", path, c.pos, c.text.c_str());
+    return ok ? 0 : 1;
 }

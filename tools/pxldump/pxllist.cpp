@@ -107,10 +107,15 @@ std::string PxlListing(const PxlJob &job)
         snprintf(pos, sizeof pos, "%08zx  ", item.pos);
         out += pos + PxlItemText(item) + '\n';
     }
-    if (job.error != PXL_OK) {
+    if (job.error != PXL_OK && job.error != PXL_ERR_PROTOCOL) {
         snprintf(pos, sizeof pos, "%08zx", job.errorPos);
         out += std::string("error at ") + pos + " (byte " + std::to_string(job.errorPos) +
                "): " + job.message + '\n';
+    }
+    for (const PxlComplaint &c : job.complaints) {
+        snprintf(pos, sizeof pos, "%08zx", c.pos);
+        out += std::string("complaint at ") + pos + " (byte " + std::to_string(c.pos) +
+               "): " + c.text + '\n';
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // Decoding a job: the PJL section (universal exit language, PJL lines, stream header) and the
-// binary little-endian PCL XL stream that follows each stream header.
+// binary little-endian PCL XL stream that follows each stream header. Every byte is taken
+// through the bounded reader.
 #include "tools/pxldump/pxlread.h"
+#include "platform/kernel/plat_bndread.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -10,18 +12,18 @@
 namespace {
 
 const char kUel[] = "\x1B%-12345X";
-const size_t kUelSize = sizeof(kUel) - 1;
+const DWORD kUelSize = sizeof(kUel) - 1;
 const char kPjl[] = "@PJL";
 const char kHeaderName[] = " HP-PCL XL;";
 
-// The decoding state: the bytes, where the reader is, and the job it fills.
+// The decoding state: the bytes left to read, where they began (for positions) and the job
+// the reader fills.
 struct Reader {
-    const uint8_t *p;
-    size_t n;
-    size_t pos;
+    BNDREAD br;
+    const BYTE *base;
     PxlJob *job;
 
-    size_t Left() const { return n - pos; }
+    size_t Pos() const { return (size_t)(br.pCur - base); }
 };
 
 bool Fail(Reader &r, PxlError e, size_t at, const std::string &message)
@@ -45,25 +47,35 @@ bool Cut(Reader &r, size_t at, const std::string &what)
     return Fail(r, PXL_ERR_TRUNCATED, at, "data ends inside " + what);
 }
 
+// The next byte without taking it; false at the end of the data.
+bool Peek(const Reader &r, BYTE *b)
+{
+    BNDREAD t = r.br;
+    *b = BR_U8(&t);
+    return BR_Ok(&t);
+}
+
 // Whitespace the protocol allows between tokens of the binary stream.
-bool IsWhite(uint8_t b)
+bool IsWhite(BYTE b)
 {
     return b == 0x00 || b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D ||
            b == 0x20;
 }
 
-// The bytes at at are text (or, at the end of the data, its beginning): 1 all of it, -1 a cut
-// beginning, 0 something else.
-int Match(const Reader &r, size_t at, const char *text, size_t len)
+// The next bytes are text (or, at the end of the data, its beginning): 1 all of it, -1 a cut
+// beginning, 0 something else. Nothing is taken.
+int Match(const Reader &r, const char *text, DWORD len)
 {
-    size_t have = r.n - at < len ? r.n - at : len;
-    if (memcmp(r.p + at, text, have) != 0)
+    BNDREAD t = r.br;
+    DWORD have = t.cbLeft < len ? t.cbLeft : len;
+    const BYTE *p = BR_Take(&t, have);
+    if (!p || memcmp(p, text, have) != 0)
         return 0;
     return have == len ? 1 : -1;
 }
 
 // Little-endian unsigned value of w bytes.
-uint32_t Le(const uint8_t *b, size_t w)
+uint32_t Le(const BYTE *b, size_t w)
 {
     uint32_t v = 0;
     for (size_t i = w; i-- > 0;)
@@ -74,13 +86,13 @@ uint32_t Le(const uint8_t *b, size_t w)
 // Element types of the data type tags: the low three bits of the tag.
 enum { E_UBYTE, E_UINT16, E_UINT32, E_SINT16, E_SINT32, E_REAL32 };
 
-size_t ElemSize(unsigned e)
+DWORD ElemSize(unsigned e)
 {
-    static const size_t sizes[] = {1, 2, 4, 2, 4, 4};
+    static const DWORD sizes[] = {1, 2, 4, 2, 4, 4};
     return sizes[e];
 }
 
-double ElemValue(const uint8_t *b, unsigned e)
+double ElemValue(const BYTE *b, unsigned e)
 {
     uint32_t v = Le(b, ElemSize(e));
     switch (e) {
@@ -98,38 +110,36 @@ double ElemValue(const uint8_t *b, unsigned e)
     }
 }
 
-// Reads the value whose data type tag is at r.pos.
+// Reads the value whose data type tag is next.
 bool ReadValue(Reader &r, PxlAttr *a)
 {
-    size_t at = r.pos;
-    unsigned tag = r.p[at];
+    size_t at = r.Pos();
+    unsigned tag = BR_U8(&r.br);
     unsigned group = tag & 0xF8;
     unsigned e = tag & 7;
-    size_t cur = at + 1;
-    size_t count = group == 0xC0 ? 1 : group == 0xD0 ? 2 : 4;
+    DWORD count = group == 0xC0 ? 1 : group == 0xD0 ? 2 : 4;
     if (group == 0xC8) {
-        if (cur >= r.n)
+        size_t lenAt = r.Pos();
+        BYTE lt;
+        if (!Peek(r, &lt))
             return Cut(r, at, PxlTypeName(tag));
-        unsigned lt = r.p[cur];
         if (lt != 0xC0 && lt != 0xC1)
-            return Fail(r, PXL_ERR_ARRAY_LENGTH, cur,
+            return Fail(r, PXL_ERR_ARRAY_LENGTH, lenAt,
                         Format("array length of type 0x%02x (must be ubyte or uint16)", lt));
-        size_t lw = lt == 0xC0 ? 1 : 2;
-        if (r.n - cur - 1 < lw)
+        BR_U8(&r.br);
+        count = lt == 0xC0 ? BR_U8(&r.br) : BR_U16(&r.br);
+        if (!BR_Ok(&r.br))
             return Cut(r, at, PxlTypeName(tag));
-        count = Le(r.p + cur + 1, lw);
-        cur += 1 + lw;
     }
-    size_t need = count * ElemSize(e);
-    if (r.n - cur < need)
+    const BYTE *p = BR_Take(&r.br, count * ElemSize(e));
+    if (!p)
         return Cut(r, at, PxlTypeName(tag));
     a->type = tag;
     a->pos = at;
     a->values.clear();
     a->values.reserve(count);
-    for (size_t i = 0; i < count; i++)
-        a->values.push_back(ElemValue(r.p + cur + i * ElemSize(e), e));
-    r.pos = cur + need;
+    for (DWORD i = 0; i < count; i++)
+        a->values.push_back(ElemValue(p + i * ElemSize(e), e));
     return true;
 }
 
@@ -146,15 +156,15 @@ bool ReadStream(Reader &r)
     PxlAttr value;               // a value waiting for its attribute id
     bool haveValue = false;
     bool dataAllowed = false;    // right after an operator
-    while (r.pos < r.n) {
-        size_t at = r.pos;
-        uint8_t b = r.p[at];
+    BYTE b;
+    while (Peek(r, &b)) {
+        size_t at = r.Pos();
         if (IsWhite(b)) {
-            r.pos++;
+            BR_Skip(&r.br, 1);
             continue;
         }
         if (b == 0x1B) {
-            int m = Match(r, at, kUel, kUelSize);
+            int m = Match(r, kUel, kUelSize);
             if (m == 0)
                 return Fail(r, PXL_ERR_UNKNOWN_TAG, at, Format("unknown tag 0x%02x", b));
             if (m < 0)
@@ -173,10 +183,10 @@ bool ReadStream(Reader &r)
         if (b == 0xF8 || b == 0xF9) {
             if (!haveValue)
                 return Fail(r, PXL_ERR_ATTR_NO_VALUE, at, "attribute id with no value");
-            size_t w = b == 0xF8 ? 1 : 2;
-            if (r.Left() - 1 < w)
+            BR_Skip(&r.br, 1);
+            unsigned id = b == 0xF8 ? BR_U8(&r.br) : BR_U16(&r.br);
+            if (!BR_Ok(&r.br))
                 return Cut(r, at, "an attribute id");
-            unsigned id = Le(r.p + at + 1, w);
             if (!PxlAttributeName(id))
                 return Fail(r, PXL_ERR_UNKNOWN_ATTR, at, Format("unknown attribute id %u", id));
             for (const PxlAttr &a : attrs)
@@ -187,7 +197,6 @@ bool ReadStream(Reader &r)
             value.id = id;
             attrs.push_back(value);
             haveValue = false;
-            r.pos = at + 1 + w;
             continue;
         }
         if (b == 0xFA || b == 0xFB) {
@@ -197,22 +206,22 @@ bool ReadStream(Reader &r)
                 return Fail(r, PXL_ERR_NO_OPERATOR, at, "attribute list with no operator");
             if (!dataAllowed)
                 return Fail(r, PXL_ERR_EMBED_PLACE, at, "embedded data not after an operator");
-            size_t w = b == 0xFA ? 4 : 1;
-            if (r.Left() - 1 < w)
+            BR_Skip(&r.br, 1);
+            DWORD len = b == 0xFA ? BR_U32(&r.br) : BR_U8(&r.br);
+            if (!BR_Ok(&r.br))
                 return Cut(r, at, "an embedded data length");
-            uint32_t len = Le(r.p + at + 1, w);
-            size_t start = at + 1 + w;
-            if (len > r.n - start) {
+            DWORD left = r.br.cbLeft;
+            const BYTE *p = BR_Take(&r.br, len);
+            if (!p) {
                 char msg[96];
-                snprintf(msg, sizeof msg, "embedded data of %u bytes, only %zu remain",
-                         (unsigned)len, r.n - start);
+                snprintf(msg, sizeof msg, "embedded data of %u bytes, only %u remain",
+                         (unsigned)len, (unsigned)left);
                 return Fail(r, PXL_ERR_EMBED_TOO_LONG, at, msg);
             }
             PxlItem &op = r.job->items.back();
             op.hasData = true;
             op.dataPos = at;
-            op.data.assign(r.p + start, r.p + start + len);
-            r.pos = start + len;
+            op.data.assign(p, p + len);
             dataAllowed = false;
             continue;
         }
@@ -226,7 +235,7 @@ bool ReadStream(Reader &r)
             op.tag = b;
             op.attrs.swap(attrs);
             r.job->items.push_back(std::move(op));
-            r.pos++;
+            BR_Skip(&r.br, 1);
             dataAllowed = true;
             continue;
         }
@@ -235,7 +244,7 @@ bool ReadStream(Reader &r)
     if (haveValue)
         return Fail(r, PXL_ERR_VALUE_NO_ATTR, value.pos, ValueWithoutId(value));
     if (!attrs.empty())
-        return Fail(r, PXL_ERR_NO_OPERATOR, r.pos, "attribute list with no operator");
+        return Fail(r, PXL_ERR_NO_OPERATOR, r.Pos(), "attribute list with no operator");
     return true;
 }
 
@@ -274,15 +283,16 @@ bool ReadHeader(Reader &r, size_t at, const std::string &line)
     return true;
 }
 
-// The line starting at at, up to its line feed; false when the data ends first.
-bool Line(const Reader &r, size_t at, std::string *line, size_t *next)
+// Takes the next line, up to and with its line feed; false (nothing taken) when the data
+// ends first.
+bool Line(Reader &r, std::string *line)
 {
-    const void *lf = memchr(r.p + at, '\n', r.n - at);
+    const void *lf = memchr(r.br.pCur, '\n', r.br.cbLeft);
     if (!lf)
         return false;
-    size_t end = (const uint8_t *)lf - r.p;
-    *next = end + 1;
-    line->assign((const char *)r.p + at, end - at);
+    DWORD len = (DWORD)((const BYTE *)lf - r.br.pCur);
+    const BYTE *p = BR_Take(&r.br, len + 1);
+    line->assign((const char *)p, len);
     return true;
 }
 
@@ -299,43 +309,42 @@ void Add(Reader &r, PxlKind kind, size_t at, const std::string &text)
 // The PJL section: universal exits, PJL lines, and stream headers each followed by a stream.
 bool ReadJob(Reader &r)
 {
-    while (r.pos < r.n) {
-        size_t at = r.pos;
+    BYTE b;
+    while (Peek(r, &b)) {
+        size_t at = r.Pos();
         std::string line;
-        size_t next;
-        uint8_t b = r.p[at];
         if (b == 0x1B) {
-            int m = Match(r, at, kUel, kUelSize);
+            int m = Match(r, kUel, kUelSize);
             if (m < 0)
                 return Cut(r, at, "the universal exit");
             if (m == 0)
                 return Fail(r, PXL_ERR_HEADER, at, "expected a PJL line or the stream header");
             Add(r, PXL_UEL, at, "");
-            r.pos = at + kUelSize;
+            BR_Skip(&r.br, kUelSize);
             continue;
         }
         if (b == '@') {
-            int m = Match(r, at, kPjl, 4);
+            int m = Match(r, kPjl, 4);
             if (m < 0)
                 return Cut(r, at, "a PJL line");
-            uint8_t after = r.Left() > 4 ? r.p[at + 4] : '\n';
+            BNDREAD t = r.br;
+            BR_Skip(&t, 4);
+            BYTE after = t.cbLeft ? BR_U8(&t) : '\n';
             if (m == 0 || (after != ' ' && after != '\t' && after != '\r' && after != '\n'))
                 return Fail(r, PXL_ERR_HEADER, at, "expected a PJL line or the stream header");
-            if (!Line(r, at, &line, &next))
+            if (!Line(r, &line))
                 return Cut(r, at, "a PJL line");
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             Add(r, PXL_PJL, at, line);
-            r.pos = next;
             continue;
         }
         if (b == ')' || b == '(' || b == '\'') {
-            if (!Line(r, at, &line, &next))
+            if (!Line(r, &line))
                 return Cut(r, at, "the stream header");
             if (!ReadHeader(r, at, line))
                 return false;
             Add(r, PXL_HEADER, at, line);
-            r.pos = next;
             if (!ReadStream(r))
                 return false;
             continue;
@@ -358,7 +367,10 @@ const PxlAttr *PxlItem::Find(unsigned id) const
 bool PxlRead(const uint8_t *data, size_t size, PxlJob *job)
 {
     *job = PxlJob();
-    Reader r = {data, data ? size : 0, 0, job};
+    Reader r;
+    BR_Init(&r.br, data, data ? (DWORD)size : 0);
+    r.base = r.br.pCur;
+    r.job = job;
     return ReadJob(r);
 }
 

@@ -4,7 +4,9 @@
 // would refuse and says what and at which byte.
 //
 // It is written from the published protocol alone and shares nothing with the writer in
-// pclxl/, so that each checks the other.
+// pclxl/, so that each checks the other. What the protocol asks beyond the syntax (each
+// operator's attributes, the data of images and characters, the nesting) is checked by
+// pxlcheck.h over what this reader decoded.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -29,6 +31,7 @@ enum PxlError {
     PXL_ERR_TRUNCATED,       // the data ends inside a token or a line
     PXL_ERR_EMBED_TOO_LONG,  // an embedded data block longer than what remains
     PXL_ERR_EMBED_PLACE,     // embedded data that does not follow an operator
+    PXL_ERR_PROTOCOL,        // a stream that reads but breaks the protocol (pxlcheck.h)
 };
 
 enum PxlKind {
@@ -60,8 +63,15 @@ struct PxlItem {
     const PxlAttr *Find(unsigned id) const;
 };
 
+// One thing the protocol checker found (pxlcheck.h): where, and what.
+struct PxlComplaint {
+    size_t pos;        // the first byte of the operator (or of its data) complained of
+    std::string text;  // without the position
+};
+
 struct PxlJob {
     std::vector<PxlItem> items;
+    std::vector<PxlComplaint> complaints;  // from the protocol checker, in stream order
     int protocolClass = 0;      // from the last stream header: 2 for "2;1"
     int protocolRevision = 0;   // 1 for "2;1"
     PxlError error = PXL_OK;
@@ -73,7 +83,7 @@ struct PxlJob {
 // refused.
 bool PxlRead(const uint8_t *data, size_t size, PxlJob *job);
 
-// A readable listing: one item a line, then the refusal if any.
+// A readable listing: one item a line, then the refusal or the checker's complaints if any.
 std::string PxlListing(const PxlJob &job);
 // One item as its listing line (without position or line end).
 std::string PxlItemText(const PxlItem &item);

@@ -1,5 +1,5 @@
-// The protocol's operator reference as a table, and the checks over it.
-#include "tests/pclxl/xlproto.h"
+// The protocol's operator reference as a table, and the check of one operator against it.
+#include "tools/pxldump/pxlproto.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -49,7 +49,8 @@ struct Attr {
     unsigned id;
     Types types;
     Need need;
-    double lo = 0, hi = -1;  // the enumerated values allowed, when lo <= hi
+    double lo = 0, hi = -1;          // the enumerated values allowed, when lo <= hi
+    size_t minCount = 0, maxCount = 0;  // elements of an array, when maxCount is not 0
 };
 
 struct Op {
@@ -63,10 +64,10 @@ struct Op {
 // The attributes that select a brush or pen source.
 std::vector<Attr> SourceAttrs(unsigned nullId)
 {
-    return {{11, kColor, ONE_OF},         {9, {UBYTE, REAL32}, ONE_OF},
-            {8, {SINT16}, ONE_OF},        {14, kBytes, ONE_OF},
-            {nullId, kUbyte, ONE_OF, 0, 0}, {15, kUbyte, OPT},
-            {12, {SINT16_XY}, OPT},       {13, {UINT16_XY}, OPT}};
+    return {{11, kColor, ONE_OF, 0, -1, 3, 3}, {9, {UBYTE, REAL32}, ONE_OF},
+            {8, {SINT16}, ONE_OF},             {14, kBytes, ONE_OF},
+            {nullId, kUbyte, ONE_OF, 0, 0},    {15, kUbyte, OPT},
+            {12, {SINT16_XY}, OPT},            {13, {UINT16_XY}, OPT}};
 }
 
 // The image source description of BeginImage and BeginRastPattern.
@@ -160,9 +161,11 @@ const std::vector<Op> &Ops()
           {21, {REAL32_ARRAY}, OPT}},
          false, true},
         {0x6B, "SetCursor", {{76, kPoint, REQ}}, false, true},
+        // The device's own halftoning (DeviceMatrix, whose one value is eDeviceBest) or a
+        // downloaded threshold matrix of bytes.
         {0x6D, "SetHalftoneMethod",
          {{35, {SINT16_XY, REAL32_XY}, OPT},
-          {33, kUbyte, ONE_OF, 0, 2},
+          {33, kUbyte, ONE_OF, 0, 0},
           {34, kUbyte, ONE_OF, 0, 0},
           {50, {UINT16_XY}, OPT},
           {51, kUbyte, OPT, 0, 2},
@@ -174,8 +177,9 @@ const std::vector<Op> &Ops()
         {0x6E, "SetFillMode", {{70, kUbyte, REQ, 0, 1}}, false, true},
         {0x6F, "SetFont",
          {{168, kBytes, REQ}, {166, kNumber, REQ}, {170, kUint16, REQ}}, false, true},
+        // A dash pattern holds at most 20 lengths.
         {0x70, "SetLineDash",
-         {{74, kDash, ONE_OF}, {67, {UBYTE, UINT16, SINT16, REAL32}, OPT},
+         {{74, kDash, ONE_OF, 0, -1, 1, 20}, {67, {UBYTE, UINT16, SINT16, REAL32}, OPT},
           {78, kUbyte, ONE_OF, 0, 0}},
          false, true},
         {0x71, "SetLineCap", {{71, kUbyte, REQ, 0, 3}}, false, true},
@@ -241,15 +245,15 @@ const Attr *FindAttr(const Op &op, unsigned id)
     return nullptr;
 }
 
-__attribute__((format(printf, 2, 3))) void Complain(std::string *out, const char *fmt, ...)
+__attribute__((format(printf, 3, 4))) void Complain(std::vector<PxlComplaint> *out, size_t pos,
+                                                    const char *fmt, ...)
 {
     char buf[160];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    *out += buf;
-    *out += '\n';
+    out->push_back({pos, buf});
 }
 
 bool Allowed(const Types &types, unsigned type)
@@ -262,84 +266,60 @@ bool Allowed(const Types &types, unsigned type)
 
 }  // namespace
 
-std::string XLProtoCheck(const PxlItem &item)
+void PxlCheckAttributes(const PxlItem &item, std::vector<PxlComplaint> *out)
 {
-    std::string out;
     const Op *op = FindOp(item.tag);
     if (!op) {
-        Complain(&out, "operator 0x%02x is not one the writer may use", item.tag);
-        return out;
+        const char *name = PxlOperatorName(item.tag);
+        Complain(out, item.tagPos, "operator 0x%02x (%s) is not in the operator reference",
+                 item.tag, name ? name : "unknown");
+        return;
     }
     int oneOf = 0;
     bool hasOneOf = false;
     for (const PxlAttr &pa : item.attrs) {
         const Attr *a = FindAttr(*op, pa.id);
         if (!a) {
-            Complain(&out, "%s does not take attribute %u", op->name, pa.id);
+            Complain(out, pa.pos, "%s does not take attribute %u", op->name, pa.id);
             continue;
         }
         if (!Allowed(a->types, pa.type))
-            Complain(&out, "%s: attribute %u: data type 0x%02x not allowed", op->name, pa.id,
-                     pa.type);
+            Complain(out, pa.pos, "%s: attribute %u: data type 0x%02x not allowed", op->name,
+                     pa.id, pa.type);
         if (a->lo <= a->hi)
             for (double v : pa.values)
                 if (v < a->lo || v > a->hi)
-                    Complain(&out, "%s: attribute %u: value %g outside its enumeration",
+                    Complain(out, pa.pos, "%s: attribute %u: value %g outside its enumeration",
                              op->name, pa.id, v);
+        if (a->maxCount && (pa.values.size() < a->minCount || pa.values.size() > a->maxCount))
+            Complain(out, pa.pos, "%s: attribute %u: %zu elements (%zu to %zu allowed)",
+                     op->name, pa.id, pa.values.size(), a->minCount, a->maxCount);
         if (a->need == ONE_OF)
             oneOf++;
     }
     for (const Attr &a : op->attrs) {
         if (a.need == REQ && !item.Find(a.id))
-            Complain(&out, "%s: required attribute %u missing", op->name, a.id);
+            Complain(out, item.pos, "%s: required attribute %u missing", op->name, a.id);
         hasOneOf = hasOneOf || a.need == ONE_OF;
     }
     if (hasOneOf && oneOf != 1)
-        Complain(&out, "%s: %d of the alternative attributes instead of one", op->name, oneOf);
+        Complain(out, item.pos, "%s: %d of the alternative attributes instead of one", op->name,
+                 oneOf);
     if (item.tag == 0xA8) {  // every spacing array has an entry a character
         const PxlAttr *text = item.Find(171);
         for (unsigned id : {175u, 176u}) {
             const PxlAttr *sp = item.Find(id);
             if (text && sp && sp->values.size() != text->values.size())
-                Complain(&out, "Text: attribute %u: %zu spacing values for %zu characters", id,
-                         sp->values.size(), text->values.size());
+                Complain(out, sp->pos, "Text: attribute %u: %zu spacing values for %zu characters",
+                         id, sp->values.size(), text->values.size());
         }
     }
     if (item.hasData && !op->data)
-        Complain(&out, "embedded data after %s", op->name);
-    return out;
+        Complain(out, item.dataPos, "embedded data after %s", op->name);
 }
 
-std::string XLProtoCheckNesting(const std::vector<const PxlItem *> &ops)
+bool PxlPageOperator(unsigned tag)
 {
-    enum { NONE, SESSION, SOURCE, PAGE } level = NONE;
-    std::string out;
-    // The operators that change the level: the level they need, the level they leave.
-    struct Step {
-        unsigned tag;
-        int from, to;
-    } steps[] = {
-        {0x41, NONE, SESSION}, {0x48, SESSION, SOURCE}, {0x43, SOURCE, PAGE},
-        {0x44, PAGE, SOURCE},  {0x49, SOURCE, SESSION}, {0x42, SESSION, NONE},
-    };
-    for (const PxlItem *item : ops) {
-        const Step *step = nullptr;
-        for (const Step &s : steps)
-            if (s.tag == item->tag)
-                step = &s;
-        if (step) {
-            if (level != step->from)
-                Complain(&out, "operator 0x%02x at nesting level %d (needs %d)", item->tag,
-                         (int)level, step->from);
-            level = (decltype(level))step->to;
-            continue;
-        }
-        const Op *op = FindOp(item->tag);
-        if (level < SOURCE || (op && op->page && level != PAGE))
-            Complain(&out, "operator 0x%02x outside %s", item->tag,
-                     level < SOURCE ? "a data source" : "a page");
-    }
-    if (level != NONE)
-        Complain(&out, "the job ends at nesting level %d", (int)level);
-    return out;
+    const Op *op = FindOp(tag);
+    return op && op->page;
 }
