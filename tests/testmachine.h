@@ -3,11 +3,11 @@
 #pragma once
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/hostfile.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <string>
 
 class TestMachine {
@@ -31,12 +31,8 @@ public:
     // Copies a host file to a Windows path inside the machine root; returns that path.
     std::u16string Install(const std::string &hostFile, const std::u16string &winPath)
     {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host));
-        std::ifstream in(hostFile, std::ios::binary);
-        std::ofstream out(host, std::ios::binary);
-        out << in.rdbuf();
-        EXPECT_TRUE(in.good() && out.good()) << hostFile;
+        EXPECT_TRUE(HostExists(hostFile)) << hostFile;
+        HostWrite(HostOf(winPath), HostRead(hostFile));
         return winPath;
     }
 

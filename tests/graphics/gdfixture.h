@@ -10,14 +10,12 @@
 #include "tests/host/hostfixture.h"
 #include "settings/envmem.h"
 #include "tests/support/dmbuild.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
 
 #include <string>
 #include <vector>
@@ -164,15 +162,7 @@ protected:
     }
 
     // Every byte the printer's port took.
-    std::string Output()
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(GD_OUTPUT, host, sizeof host));
-        std::ifstream in(host, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Output() { return HostRead(HostOf(GD_OUTPUT)); }
     // The records the spool-side module took, as their whole sizes.
     std::vector<DWORD> RecordSizes() const
     {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +51,7 @@ protected:
         EXPECT_TRUE(OpenPrinterW(kPrinter, &h, access ? &defaults : nullptr)) << GetLastError();
         return h;
     }
-    std::string Output() { return ReadHostFile(machine_.Root() + "/c/OUTPUT/ktq1.prn"); }
+    std::string Output() { return HostRead(machine_.Root() + "/c/OUTPUT/ktq1.prn"); }
     std::string StateFile() { return machine_.Root() + "/spooler/state.dat"; }
 
     // The printer's stored default DEVMODE, read at level 2.
@@ -265,11 +264,11 @@ TEST_F(SpoolTest, ValueStoredByOneProcessIsReadByAnother)
     DWORD stamp = 0x12345678;
     ASSERT_EQ(SetPrinterDataW(h, u"PDD_Time", REG_DWORD, (const BYTE *)&stamp, 4), NO_ERROR);
 
-    ChildResult r = RunChild({"Guest", "0", "0", "laser one", "get:PDD_Time"});
+    ChildResult r = RunSpoolChild({"Guest", "0", "0", "laser one", "get:PDD_Time"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "4 78563412\n") << "the second process sees the first one's value";
 
-    r = RunChild({"Administrator", "1", "F000C", "Laser One", "set:BDD_Time:4:01000000",
+    r = RunSpoolChild({"Administrator", "1", "F000C", "Laser One", "set:BDD_Time:4:01000000",
                   "set:BDD_Data:3:A0A1A2", "dmbyte:300:0x5A"});
     ASSERT_EQ(r.status, 0);
     DWORD type = 0, value = 0, needed = 0;
@@ -283,7 +282,7 @@ TEST_F(SpoolTest, ValueStoredByOneProcessIsReadByAnother)
     dm[300] = 0x5A;
     EXPECT_EQ(StoredDevmode(), dm) << "the second process's default DEVMODE";
 
-    r = RunChild({"Guest", "0", "0", "Laser One", "set:BDD_Time:4:02000000"});
+    r = RunSpoolChild({"Guest", "0", "0", "Laser One", "set:BDD_Time:4:02000000"});
     EXPECT_EQ(r.status, 1) << "a plain user cannot store printer data";
     EXPECT_EQ(GetPrinterDataW(h, u"BDD_Time", &type, (LPBYTE)&value, 4, &needed), NO_ERROR);
     EXPECT_EQ(value, 1u);
@@ -295,17 +294,18 @@ TEST_F(SpoolTest, ProcessesStoringAtOnceLoseNoValue)
     // Each process reads, changes and rewrites the whole store: without the lock some
     // values would be lost.
     const int kChildren = 8;
-    std::vector<FILE *> children;
+    std::vector<ChildProcess> children;
     for (int i = 0; i < kChildren; i++) {
-        std::string cmd = "'" KTQ_SPOOLCHILD "' Administrator 1 F000C 'Laser One'";
+        std::vector<std::string> args{"Administrator", "1", "F000C", "Laser One"};
         for (int k = 0; k < 5; k++)
-            cmd += " set:V" + std::to_string(i) + "_" + std::to_string(k) + ":4:0" +
-                   std::to_string(i) + "000000";
-        children.push_back(popen(cmd.c_str(), "r"));
-        ASSERT_NE(children.back(), nullptr);
+            args.push_back("set:V" + std::to_string(i) + "_" + std::to_string(k) + ":4:0" +
+                           std::to_string(i) + "000000");
+        children.push_back(StartChild(KTQ_SPOOLCHILD, args));
     }
-    for (FILE *c : children)
-        EXPECT_EQ(pclose(c), 0);
+    for (ChildProcess &c : children) {
+        ChildResult r = WaitChild(c);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
     HANDLE h = Open(0);
     for (int i = 0; i < kChildren; i++)
         for (int k = 0; k < 5; k++) {
@@ -722,11 +722,9 @@ TEST_F(SpoolTest, DamagedStoreFailsWithoutACrash)
 {
     HANDLE h = Open(PRINTER_ALL_ACCESS);
     ASSERT_EQ(SetPrinterDataW(h, u"TTSubstTable", REG_BINARY, (const BYTE *)"abcd", 4), NO_ERROR);
-    std::string good = ReadHostFile(StateFile());
+    std::string good = HostRead(StateFile());
     ASSERT_GT(good.size(), 100u);
-    auto put = [&](const std::string &bytes) {
-        std::ofstream(StateFile(), std::ios::binary | std::ios::trunc) << bytes;
-    };
+    auto put = [&](const std::string &bytes) { HostWrite(StateFile(), bytes); };
     DWORD needed, type;
     BYTE buf[8];
     for (size_t len = 0; len < good.size(); len++) {

@@ -6,6 +6,7 @@
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
 #include "tests/testmachine.h"
 
@@ -57,14 +58,6 @@ protected:
         PLAT_FailSystemVersion(FALSE);
         SetSystemCode(WVC_WINXP);
         GlobalBlockTest::TearDown();
-    }
-
-    // The host path of a Windows path of the machine.
-    std::string Host(const std::u16string &winPath)
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host));
-        return host;
     }
 
     TestMachine machine_;

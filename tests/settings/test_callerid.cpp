@@ -2,14 +2,13 @@
 // record, the size rules of its getters, and a file name that tries to start a PJL command.
 #include "settings/callerid.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/child.h"
+#include "tests/support/hostfile.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -234,31 +233,13 @@ std::string RunCopyNamed(const std::string &name, int *pStatus)
     if (!dir)
         return "";
     std::string copy = std::string(dir) + "/" + name;
-    std::string cmd = "mkdir -p \"$(dirname \"$KTQ_COPY\")\" && cp /proc/" +
-                      std::to_string(getpid()) + "/exe \"$KTQ_COPY\"";
-    setenv("KTQ_COPY", copy.c_str(), 1);
-    int rc = system(cmd.c_str());
-    unsetenv("KTQ_COPY");
+    HostMakeFolders(copy);
+    HostWrite(copy, HostRead("/proc/self/exe"));
     std::string out;
-    int fds[2];
-    if (rc == 0 && chmod(copy.c_str(), 0755) == 0 && pipe(fds) == 0) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            setenv("KTQ_CALLERID_CHILD", "1", 1);
-            execl(copy.c_str(), copy.c_str(), (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[1024];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, (size_t)n);
-        close(fds[0]);
-        int st = 0;
-        waitpid(pid, &st, 0);
-        *pStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (chmod(copy.c_str(), 0755) == 0) {
+        ChildResult r = RunChild(copy, {}, ChildSetup{{"KTQ_CALLERID_CHILD=1"}, {}, ""});
+        *pStatus = r.status;
+        out = r.out;
     }
     setenv("KTQ_COPY", dir, 1);
     (void)!system("rm -rf \"$KTQ_COPY\"");

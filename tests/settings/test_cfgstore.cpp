@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -62,28 +61,27 @@ protected:
     {
         struct utimbuf t;
         t.actime = t.modtime = time(nullptr) - secondsAgo;
-        ASSERT_EQ(utime(Host(win).c_str(), &t), 0);
+        ASSERT_EQ(utime(HostOf(win).c_str(), &t), 0);
     }
     std::vector<BYTE> HostBytes(const std::u16string &win)
     {
-        std::ifstream in(Host(win), std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+        std::string b = HostRead(HostOf(win));
+        return std::vector<BYTE>(b.begin(), b.end());
     }
     void PutHostBytes(const std::u16string &win, const std::vector<BYTE> &b)
     {
-        std::ofstream out(Host(win), std::ios::binary | std::ios::trunc);
-        out.write((const char *)b.data(), (std::streamsize)b.size());
+        HostWrite(HostOf(win), std::string(b.begin(), b.end()));
     }
     // Makes the description unreadable while keeping its time: a load that still succeeds
     // came from a stored form.
     void BreakDescription()
     {
         struct stat st;
-        ASSERT_EQ(stat(Host(DRVLIBTEST_DATAFILE).c_str(), &st), 0);
+        ASSERT_EQ(stat(HostOf(DRVLIBTEST_DATAFILE).c_str(), &st), 0);
         PutHostBytes(DRVLIBTEST_DATAFILE, std::vector<BYTE>{'x', '\n'});
         struct utimbuf t;
         t.actime = t.modtime = st.st_mtime;
-        ASSERT_EQ(utime(Host(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
+        ASSERT_EQ(utime(HostOf(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
     }
     std::vector<BYTE> RegData(const char16_t *name)
     {

@@ -2,12 +2,10 @@
 // nesting and count bounded, defaults reapplied, papers finished once.
 #include "settings/pddparse.h"
 #include "tests/settings/test_pddsupport.h"
+#include "tests/support/hostfile.h"
 #include "tests/testmachine.h"
 
 #include <string.h>
-#include <sys/stat.h>
-
-#include <fstream>
 
 namespace {
 
@@ -58,12 +56,9 @@ protected:
     // Writes a description file at a Windows path of the machine root.
     void Write(const std::u16string &path, const std::string &body)
     {
-        char host[4096];
-        ASSERT_TRUE(PLAT_MapPath(path.c_str(), host, sizeof host));
-        std::string dir(host);
-        dir = dir.substr(0, dir.rfind('/'));
-        (void)!system(("mkdir -p '" + dir + "'").c_str());
-        std::ofstream(host, std::ios::binary) << "*PDD-KTV: test\r\n" << body;
+        std::string host = HostOf(path);
+        HostMakeFolders(host);
+        HostWrite(host, PddDoc(body));
     }
     int Parse(PddModel &m, const std::u16string &path) { return m.ParseFile(path.c_str()); }
 
@@ -173,10 +168,8 @@ TEST_F(PddInclude, DefaultsReappliedAndPapersFinishedOnce)
 
 TEST_F(PddInclude, IncludedFileWithoutHeaderIsNotRead)
 {
-    char host[4096];
-    ASSERT_TRUE(PLAT_MapPath(u"C:\\drv\\nohdr.pdd", host, sizeof host));
     Write(u"C:\\drv\\main.pdd", "*Include: \"nohdr.pdd\"\r\n*Note: after\r\n");
-    std::ofstream(host, std::ios::binary) << "*Note: no header\r\n";
+    HostWrite(HostOf(u"C:\\drv\\nohdr.pdd"), "*Note: no header\r\n");
     PddModel m(keys_, 4);
     EXPECT_EQ(Parse(m, u"C:\\drv\\main.pdd"), 0);
     EXPECT_EQ(Notes(), (std::vector<std::string>{"after"}));
