@@ -12,10 +12,10 @@
 #include "tests/support/dmbuild.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
+#include "tests/support/printer.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -115,14 +115,10 @@ protected:
     void SetUp() override
     {
         blocks_ = PLAT_GlobalLiveBlocks();
-        char out[4096];
-        ASSERT_TRUE(PLAT_MapPath(u"C:\\OUTPUT", out, sizeof out));
-        ASSERT_EQ(mkdir(out, 0777), 0);
-        ASSERT_TRUE(PLAT_SpoolAddPort(GD_PORT, GD_OUTPUT)) << GetLastError();
-        PLAT_PRINTERSPEC spec = {GD_PRINTER, u"KTQ PCL XL", 3, KTQ_DRIVER_DIR u"KTQLGx9.DLL",
-                                 KTQ_DRIVER_DIR u"MODEL.PDD", KTQ_DRIVER_DIR u"KTQLIFa3.DLL",
-                                 GD_PORT, PRINTER_ATTRIBUTE_LOCAL, nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter({.name = GD_PRINTER,
+                                    .port = GD_PORT,
+                                    .output = GD_OUTPUT,
+                                    .driverPath = KTQ_DRIVER_DIR u"KTQLGx9.DLL"}));
         ASSERT_TRUE(OpenPrinterW(GD_PRINTER, &hPrinter_, nullptr)) << GetLastError();
         gd_ = machine_.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", KTQ_DRIVER_DIR u"KTQLGx9.DLL");
         hGd_ = LoadLibraryW(gd_.c_str());

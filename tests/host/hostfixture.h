@@ -7,14 +7,13 @@
 #include "platform/kernel/plat_test.h"
 #include "tests/host/fakegd.h"
 #include "tests/host/splrec.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#define KTQ_DRIVER_DIR PLAT_DRIVER_DIR u"\\3\\"
 
 template <typename T> T Proc(HMODULE h, const char *name)
 {

@@ -5,10 +5,10 @@
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
 #include "tests/platform/spooltest.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -24,19 +24,9 @@ class SpoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(mkdir((machine_.Root() + "/c/OUTPUT").c_str(), 0777), 0);
-        ASSERT_TRUE(PLAT_SpoolAddPort(kPort, kOutput)) << GetLastError();
         devmode_ = TestDevmode(468, 0x11);
-        PLAT_PRINTERSPEC spec = {kPrinter,
-                                 u"KTQ PCL XL",
-                                 3,
-                                 u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\KTQLGa3.DLL",
-                                 u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\MODEL.PDD",
-                                 u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\KTQLIFa3.DLL",
-                                 kPort,
-                                 PRINTER_ATTRIBUTE_LOCAL,
-                                 devmode_.data()};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter(
+            {.name = kPrinter, .port = kPort, .output = kOutput, .devmode = devmode_.data()}));
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "settings/drvlib.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include <string>
 
 #define DRVLIBTEST_PRINTER u"KTQ Laser 5100"
-#define DRVLIBTEST_DATAFILE PLAT_DRIVER_DIR u"\\3\\MODEL.PDD"
+#define DRVLIBTEST_DATAFILE KTQ_DRIVER_DIR u"MODEL.PDD"
 
 // Makes the platform answer the version record of a system code.
 inline void SetSystemCode(WindowsVersionCode code)
@@ -69,17 +70,7 @@ protected:
     void SetUp() override
     {
         DrvLibTest::SetUp();
-        ASSERT_TRUE(PLAT_SpoolAddPort(u"KTQ1:", u"C:\\OUTPUT\\laser.prn")) << GetLastError();
-        PLAT_PRINTERSPEC spec = {DRVLIBTEST_PRINTER,
-                                 u"KTQ PCL XL",
-                                 3,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL",
-                                 DRVLIBTEST_DATAFILE,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL",
-                                 u"KTQ1:",
-                                 PRINTER_ATTRIBUTE_LOCAL,
-                                 nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter({.name = DRVLIBTEST_PRINTER, .dataFile = DRVLIBTEST_DATAFILE}));
         ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hPrinter_, nullptr)) << GetLastError();
     }
     void TearDown() override

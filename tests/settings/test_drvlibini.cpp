@@ -12,16 +12,7 @@ protected:
     // Adds a printer of the driver with another data file.
     void AddPrinter(const std::u16string &name, const std::u16string &dataFile)
     {
-        PLAT_PRINTERSPEC spec = {name.c_str(),
-                                 u"KTQ PCL XL",
-                                 3,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL",
-                                 dataFile.c_str(),
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL",
-                                 u"KTQ1:",
-                                 PRINTER_ATTRIBUTE_LOCAL,
-                                 nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter({.name = name.c_str(), .output = nullptr, .dataFile = dataFile.c_str()}));
     }
 };
 
