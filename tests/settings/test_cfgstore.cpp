@@ -34,7 +34,7 @@ protected:
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", DRVLIBTEST_DATAFILE);
         SetAge(DRVLIBTEST_DATAFILE, 1000);
-        h_ = NewBlock();
+        h_ = CfgNewBlock();
         ASSERT_NE(h_, nullptr);
     }
     void TearDown() override
@@ -45,17 +45,6 @@ protected:
         DrvLibPrinterTest::TearDown();
     }
 
-    static HGLOBAL NewBlock()
-    {
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
-        if (!h)
-            return nullptr;
-        CfgInfo *p = (CfgInfo *)GlobalLock(h);
-        InitializeCFGInfoHdrs(p);
-        InitializeAllCFGSections(p);
-        GlobalUnlock(h);
-        return h;
-    }
     // Sets a file's modification time to secondsAgo before now.
     void SetAge(const std::u16string &win, long secondsAgo)
     {
