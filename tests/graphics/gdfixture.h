@@ -7,12 +7,13 @@
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/spooler/plat_spooltest.h"
 #include "platform/kernel/plat_test.h"
-#include "tests/host/hostfixture.h"
 #include "settings/envmem.h"
 #include "tests/support/dmbuild.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
 #include "tests/support/printer.h"
+#include "tests/support/splview.h"
+#include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -110,11 +111,11 @@ inline std::u16string GdWide(const std::string &s)
 // A machine with a printer whose port writes to a file, the graphics module installed in the
 // driver directory as "KTQLGx9.DLL" and a spool-side module beside it under the name derived
 // from that: this process's byte sink and binding run on them as the module's own would.
-class GdMachine : public ::testing::Test {
+class GdMachine : public GlobalBlockTest {
 protected:
     void SetUp() override
     {
-        blocks_ = PLAT_GlobalLiveBlocks();
+        GlobalBlockTest::SetUp();
         ASSERT_TRUE(AddTestPrinter({.name = GD_PRINTER,
                                     .port = GD_PORT,
                                     .output = GD_OUTPUT,
@@ -135,8 +136,7 @@ protected:
         if (hPrinter_)
             ClosePrinter(hPrinter_);
         PLAT_SetWritePrinterFault(PLAT_WRITE_NORMAL, 0);
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks_) << "every global block was freed";
+        GlobalBlockTest::TearDown();
     }
 
     // Installs a spool-side module file under the derived name and binds it as the module's
@@ -174,5 +174,4 @@ protected:
     HMODULE hGd_ = nullptr;
     HANDLE hPrinter_ = nullptr;
     SplRec *spool_ = nullptr;
-    LONG blocks_ = 0;
 };
