@@ -2,6 +2,7 @@
 // record, the size rules of its getters, and a file name that tries to start a PJL command.
 #include "settings/callerid.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
 
@@ -119,19 +120,18 @@ TEST_F(CallerId, ExecutableWithoutAVersionRecordIsNotIdentified)
 TEST_F(CallerId, EveryAllocationFailureGivesNoRecord)
 {
     Register();
-    CallerInfo *p = nullptr;
-    LONG k = 1;
-    for (; k < 20; k++) {
-        PLAT_FailAllocation(k);
-        p = CALLERID_InitAppInfo();
-        PLAT_FailAllocation(0);
-        if (p)
-            break;
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_) << "allocation " << k << " failed: a leak";
+    AllocSweep s;
+    while (s.Next()) {
+        CallerInfo *p = s.Run([] { return CALLERID_InitAppInfo(); });
+        if (s.Failed()) {
+            EXPECT_EQ(p, nullptr) << "allocation " << s.K() << " failed";
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_) << "allocation " << s.K() << " failed: a leak";
+        } else {
+            ASSERT_NE(p, nullptr);
+        }
+        CALLERID_FreeAppInfo(p);
     }
-    ASSERT_NE(p, nullptr);
-    EXPECT_GE(k, 6) << "the record, two work buffers, two texts and the version block";
-    CALLERID_FreeAppInfo(p);
+    EXPECT_EQ(s.Allocations(), 6) << "the record, two work buffers, two texts and the version block";
 }
 
 TEST_F(CallerId, ReadingTheVersionIntoARecord)

@@ -16,6 +16,7 @@
 #include "settings/paperid.h"
 #include "settings/envmem.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 
@@ -167,23 +168,22 @@ TEST_F(CfgCache, SectionAccessReleasesTheConfigurationLock)
 TEST_F(CfgCache, MemoryRunsOutWhileRetrieving)
 {
     ASSERT_TRUE(RetrieveDeviceInfo(dmA_, nullptr));  // stores the printer data once
-    BOOL fDone = FALSE;
-    for (LONG k = 1; k < 300 && !fDone; k++) {
+    AllocSweep s;
+    while (s.Next()) {
         DiscardDeviceInfo(dmA_, TRUE);
         LONG live = PLAT_GlobalLiveBlocks();
-        PLAT_FailAllocation(k);
-        BOOL ok = RetrieveDeviceInfo(dmA_, DRVLIBTEST_DATAFILE);
-        PLAT_FailAllocation(0);
+        BOOL ok = s.Run([&] { return RetrieveDeviceInfo(dmA_, DRVLIBTEST_DATAFILE); });
         if (!ok) {
-            EXPECT_EQ(dmA_->hCfg, nullptr) << k;
-            EXPECT_EQ(CfgModel, nullptr) << k;
+            EXPECT_TRUE(s.Failed()) << "every allocation succeeded";
+            EXPECT_EQ(dmA_->hCfg, nullptr) << s.K();
+            EXPECT_EQ(CfgModel, nullptr) << s.K();
             DiscardDeviceInfo(dmA_, TRUE);
-            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << k;
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << s.K();
         } else {
-            EXPECT_EQ(dmA_->hCfg, ghCfg) << k;
-            fDone = k > 20;
+            EXPECT_EQ(dmA_->hCfg, ghCfg) << s.K();
         }
     }
+    EXPECT_GT(s.Allocations(), 20);
 }
 
 TEST_F(CfgCache, TwoThreadsRebuildAndReadWithoutDeadlock)

@@ -9,6 +9,7 @@
 #include "settings/cfgupdate.h"
 #include "settings/paperid.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/cfgbuild.h"
 
 #include <string.h>
@@ -126,25 +127,23 @@ protected:
         GlobalUnlock(h_);
     }
 
-    // Loads with the k-th allocation failing, for k = 1, 2, ... until a long run of loads
-    // works (every allocation after a load's last one succeeds). A load that fails leaves no
-    // section block and no other block; one that works is handed to loaded. The number of
-    // loads that failed.
+    // Loads once with each allocation a load makes failing, then with every allocation
+    // granted. A load that fails leaves no section block and no other block; one that works
+    // is handed to loaded, and the last one works. The number of loads that failed.
     int SweepAllocations(const std::function<BOOL()> &load, const std::function<void(LONG)> &loaded)
     {
         int failed = 0;
-        for (LONG k = 1, run = 0; run < 100; k++) {
+        AllocSweep sweep;
+        while (sweep.Next()) {
+            const LONG k = sweep.K();
             Empty();
             LONG live = PLAT_GlobalLiveBlocks();
-            PLAT_FailAllocation(k);
-            BOOL ok = load();
-            PLAT_FailAllocation(0);
+            BOOL ok = sweep.Run(load);
             if (ok) {
-                run++;
                 loaded(k);
                 continue;
             }
-            run = 0;
+            EXPECT_TRUE(sweep.Failed()) << "every allocation was granted";
             failed++;
             for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
                 EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << "k " << k;

@@ -9,6 +9,7 @@
 #include "settings/paperid.h"
 #include "tests/settings/drvlibtest.h"
 #include "tests/settings/test_pddcompsupport.h"
+#include "tests/support/allocsweep.h"
 
 #include <thread>
 
@@ -254,19 +255,19 @@ TEST_F(PaperIds, MemoryRunsOutDuringTheUpdate)
 {
     PddModel m;
     ASSERT_EQ(m.Parse(PddDoc(kPapers)), 0);
-    BOOL fDone = FALSE;
-    for (LONG k = 1; k < 100 && !fDone; k++) {
+    AllocSweep s;
+    while (s.Next()) {
         CompiledCfg c;
         ASSERT_TRUE(c.Compile(m));
         const LONG live = PLAT_GlobalLiveBlocks();
-        PLAT_FailAllocation(k);
-        BOOL ok = c.Update(hAdmin_);
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "allocation " << k;
-        EXPECT_EQ(c.Fault(), "") << "allocation " << k;
-        fDone = ok && c.Words(CFGSECT_PAPER_ID) == "9,258,256,1,42,257";
+        BOOL ok = s.Run([&] { return c.Update(hAdmin_); });
+        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "allocation " << s.K();
+        EXPECT_EQ(c.Fault(), "") << "allocation " << s.K();
+        if (!s.Failed()) {
+            EXPECT_TRUE(ok) << "every allocation succeeded";
+            EXPECT_EQ(c.Words(CFGSECT_PAPER_ID), "9,258,256,1,42,257");
+        }
     }
-    EXPECT_TRUE(fDone) << "the update never got all the memory it asked for";
     EXPECT_EQ(Forms().size(), kBuiltinForms + 1) << "the form is added once";
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/pddkeys.h"
 
 #include "platform/kernel/plat_test.h"
+#include "tests/support/allocsweep.h"
 
 #include <string.h>
 
@@ -150,24 +151,26 @@ TEST(PddRead, AllocationFailuresAreReportedAndLeakNothing)
 {
     std::string text = PddDoc("*Paper A4: x\r\n*Paper Letter: x\r\n*Code Extra: \"1\"\r\n");
     LONG base = PLAT_GlobalLiveBlocks();
-    int failures = 0;
-    for (LONG k = 1; k < 200; k++) {
-        PLAT_FailAllocation(k);
-        HGLOBAL h = PDD_Startup(nullptr);
-        int code = -1;
-        if (h) {
+    AllocSweep s;
+    while (s.Next()) {
+        HGLOBAL h = nullptr;
+        int code = s.Run([&] {
+            h = PDD_Startup(nullptr);
+            if (!h)
+                return -1;
             PDD_SetKeyTable(h, kKeys, kcKeys);
-            code = PDD_ParseBuffer(h, u"C:\\m.pdd", (const BYTE *)text.data(), (DWORD)text.size());
-            EXPECT_TRUE(code == 0 || code == PDDERR_MEMORY) << "k=" << k;
-            PDD_Shutdown(h);
+            return PDD_ParseBuffer(h, u"C:\\m.pdd", (const BYTE *)text.data(), (DWORD)text.size());
+        });
+        if (s.Failed()) {
+            EXPECT_TRUE(code == 0 || code == PDDERR_MEMORY || (code == -1 && !h)) << "k=" << s.K();
+        } else {
+            EXPECT_EQ(code, 0) << "every allocation succeeded";
         }
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), base) << "k=" << k;
-        if (code == 0)
-            break;
-        failures++;
+        if (h)
+            PDD_Shutdown(h);
+        EXPECT_EQ(PLAT_GlobalLiveBlocks(), base) << "k=" << s.K();
     }
-    EXPECT_GT(failures, 20);   // every allocation of the parse was tried
+    EXPECT_GT(s.Allocations(), 20);
 }
 
 }  // namespace
