@@ -304,47 +304,52 @@ const Damage kDamage[] = {
      [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 16, 7); }},
 };
 
-TEST_F(CfgStore, DamagedPrinterDataRefusedAndRecompiled)
+// Each damage in each stored form: the reader refuses it and leaves no section block, and
+// the next load compiles afresh and stores the good form again.
+TEST_F(CfgStore, DamagedStoredFormsRefusedAndRecompiled)
 {
-    ASSERT_TRUE(Load());
-    const std::string compiled = Content(h_);
-    const std::vector<BYTE> good = RegData(CFGVAL_BDDDATA);
-    for (const Damage &d : kDamage) {
-        std::vector<BYTE> bad = good;
-        d.apply(bad, CFG_HEADER_SIZE, CFG_SLOTHEAD_SIZE);
-        PutRegData(bad);
+    struct Form {
+        const char *name;
+        size_t slots, stride;  // where the slot heads are in the stored bytes
+        std::function<BOOL()> load;
+        std::function<std::vector<BYTE>()> get;
+        std::function<void(const std::vector<BYTE> &)> put;
+        std::function<BOOL(CfgInfo *)> read;
+    };
+    BYTE flags = 0;  // the cache-file load sets its flag, and reads the file while it is set
+    const Form forms[] = {
+        {"printer data", CFG_HEADER_SIZE, CFG_SLOTHEAD_SIZE, [&] { return Load(); },
+         [&] { return RegData(CFGVAL_BDDDATA); }, [&](const std::vector<BYTE> &b) { PutRegData(b); },
+         [&](CfgInfo *p) { return ReadCfgRegistry(hAdmin_, p); }},
+        {"cache file", offsetof(CfgInfo, CfgSections), sizeof(SectInfo),
+         [&] { return LoadFile(&flags); },
+         [&] { return HostBytes(CFGTEST_BINARY); },
+         [&](const std::vector<BYTE> &b) {
+             PutHostBytes(CFGTEST_BINARY, b);
+             SetAge(CFGTEST_BINARY, 0);
+         },
+         [&](CfgInfo *p) { return ReadCfgBinary(p, CFGTEST_BINARY); }},
+    };
+    for (const Form &f : forms) {
         Empty();
-        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
-        EXPECT_FALSE(ReadCfgRegistry(hAdmin_, p)) << d.name;
-        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
-            EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << d.name << " slot " << k;
-        GlobalUnlock(h_);
-        ASSERT_TRUE(Load()) << d.name;
-        EXPECT_EQ(Content(h_), compiled) << d.name;
-        EXPECT_TRUE(RegData(CFGVAL_BDDDATA) == good) << d.name << ": stored again";
-    }
-}
-
-TEST_F(CfgStore, DamagedCacheFileRefusedAndRecompiled)
-{
-    BYTE flags = 0;
-    ASSERT_TRUE(LoadFile(&flags));
-    const std::string compiled = Content(h_);
-    const std::vector<BYTE> good = HostBytes(CFGTEST_BINARY);
-    for (const Damage &d : kDamage) {
-        std::vector<BYTE> bad = good;
-        d.apply(bad, offsetof(CfgInfo, CfgSections), sizeof(SectInfo));
-        PutHostBytes(CFGTEST_BINARY, bad);
-        Empty();
-        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
-        EXPECT_FALSE(ReadCfgBinary(p, CFGTEST_BINARY)) << d.name;
-        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
-            EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << d.name << " slot " << k;
-        GlobalUnlock(h_);
-        SetAge(CFGTEST_BINARY, 0);
-        ASSERT_TRUE(LoadFile(&flags)) << d.name;
-        EXPECT_EQ(Content(h_), compiled) << d.name;
-        EXPECT_TRUE(HostBytes(CFGTEST_BINARY) == good) << d.name << ": written again";
+        ASSERT_TRUE(f.load()) << f.name;
+        const std::string compiled = Content(h_);
+        const std::vector<BYTE> good = f.get();
+        for (const Damage &d : kDamage) {
+            SCOPED_TRACE(std::string(f.name) + ", " + d.name);
+            std::vector<BYTE> bad = good;
+            d.apply(bad, f.slots, f.stride);
+            f.put(bad);
+            Empty();
+            CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+            EXPECT_FALSE(f.read(p));
+            for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
+                EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << "slot " << k;
+            GlobalUnlock(h_);
+            ASSERT_TRUE(f.load());
+            EXPECT_EQ(Content(h_), compiled);
+            EXPECT_TRUE(f.get() == good) << "stored again";
+        }
     }
 }
 
