@@ -708,6 +708,47 @@ TEST_F(SpoolTest, InstallingRefusesBadPrintersAndPorts)
     EXPECT_TRUE(PLAT_SpoolAddPrinter(&spec));
 }
 
+// The store's bytes after its magic, field by field, as the format lays them out: 32-bit
+// little-endian numbers, strings as a count of UTF-16 units and the units, blobs as a byte
+// count and the bytes. Each field is one the test damages (all its bytes 0xFF), with what
+// reading the printer's value gives then; a string's or blob's count and its first unit or
+// byte are fields of their own.
+struct StoreLayout {
+    struct Field {
+        std::string name;
+        size_t at, size;
+        DWORD err;
+    };
+    std::vector<BYTE> bytes;
+    std::vector<Field> fields;
+
+    void U32(const std::string &name, DWORD v, DWORD err)
+    {
+        fields.push_back({name, bytes.size(), 4, err});
+        for (int i = 0; i < 4; i++)
+            bytes.push_back((BYTE)(v >> (8 * i)));
+    }
+    void Str(const std::string &name, const std::u16string &s, DWORD errUnit)
+    {
+        U32(name + " length", (DWORD)s.size(), ERROR_INVALID_DATA);
+        fields.push_back({name, bytes.size(), 2, errUnit});
+        for (char16_t c : s) {
+            bytes.push_back((BYTE)c);
+            bytes.push_back((BYTE)(c >> 8));
+        }
+    }
+    // A blob; at is a second field of 2 bytes inside it, with its own result.
+    void Blob(const std::string &name, const std::vector<BYTE> &b, DWORD errByte, size_t at = 0,
+              DWORD errAt = NO_ERROR)
+    {
+        U32(name + " size", (DWORD)b.size(), ERROR_INVALID_DATA);
+        fields.push_back({name, bytes.size(), 1, errByte});
+        if (at)
+            fields.push_back({name + " at " + std::to_string(at), bytes.size() + at, 2, errAt});
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+};
+
 TEST_F(SpoolTest, DamagedStoreFailsWithoutACrash)
 {
     HANDLE h = Open(PRINTER_ALL_ACCESS);
@@ -725,16 +766,36 @@ TEST_F(SpoolTest, DamagedStoreFailsWithoutACrash)
         EXPECT_EQ(GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed), ERROR_INVALID_DATA)
             << len;
     }
-    // Counts and sizes far beyond the file: the printer count (the last list) and every
-    // 32-bit word in turn.
-    for (size_t at = 12; at + 4 <= good.size(); at += 4) {
+    // Every field of the store in turn: a count or size far beyond the file is damage; a
+    // changed name loses the printer or the value; any other changed field still reads.
+    StoreLayout layout;
+    layout.U32("version", 1, ERROR_INVALID_DATA);
+    layout.U32("port count", 1, ERROR_INVALID_DATA);
+    layout.Str("port name", kPort, NO_ERROR);
+    layout.Str("port output", kOutput, NO_ERROR);
+    layout.U32("form count", 0, ERROR_INVALID_DATA);
+    layout.U32("printer count", 1, ERROR_INVALID_DATA);
+    layout.Str("printer name", kPrinter, ERROR_INVALID_PRINTER_NAME);
+    layout.Str("driver name", u"KTQ PCL XL", NO_ERROR);
+    layout.U32("driver version", 3, NO_ERROR);
+    layout.Str("driver path", KTQ_DRIVER_DIR u"KTQLGa3.DLL", NO_ERROR);
+    layout.Str("data file", KTQ_DRIVER_DIR u"MODEL.PDD", NO_ERROR);
+    layout.Str("config file", KTQ_DRIVER_DIR u"KTQLIFa3.DLL", NO_ERROR);
+    layout.Str("printer port", kPort, NO_ERROR);
+    layout.U32("attributes", PRINTER_ATTRIBUTE_LOCAL, NO_ERROR);
+    layout.Blob("DEVMODE", devmode_, NO_ERROR, PLAT_DEVMODE_DMSIZE_OFFSET, ERROR_INVALID_DATA);
+    layout.U32("value count", 1, ERROR_INVALID_DATA);
+    layout.Str("value name", u"TTSubstTable", ERROR_FILE_NOT_FOUND);
+    layout.U32("value type", REG_BINARY, NO_ERROR);
+    layout.Blob("value data", {'a', 'b', 'c', 'd'}, NO_ERROR);
+    ASSERT_EQ(Hex((const BYTE *)good.data() + 8, good.size() - 8),
+              Hex(layout.bytes.data(), layout.bytes.size()))
+        << "the store holds what the test installed, in the format's layout";
+    for (const StoreLayout::Field &f : layout.fields) {
         std::string bad = good;
-        memset(&bad[at], 0xFF, 4);
+        memset(&bad[8 + f.at], 0xFF, f.size);
         put(bad);
-        DWORD err = GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed);
-        EXPECT_TRUE(err == NO_ERROR || err == ERROR_INVALID_DATA ||
-                    err == ERROR_INVALID_PRINTER_NAME || err == ERROR_FILE_NOT_FOUND)
-            << at << ": " << err;
+        EXPECT_EQ(GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed), f.err) << f.name;
     }
     put(good);
     EXPECT_EQ(GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed), NO_ERROR);

@@ -160,7 +160,7 @@ TEST_F(CfgCache, SectionAccessReleasesTheConfigurationLock)
     const WORD *pw = (const WORD *)GetAndHoldSectionData(dmA_, 0, CFGSECT_PAPER_ID);
     ASSERT_NE(pw, nullptr);
     memcpy(&w, pw, 2);
-    EXPECT_NE(w, 0);
+    EXPECT_EQ(w, 1) << "the first paper, Letter, is the spooler's form 1";
     ReleaseSectionData(dmA_, CFGSECT_PAPER_ID);
     EXPECT_EQ(GetAndLockSection(nullptr, CFGSECT_MODEL), nullptr);
 }
