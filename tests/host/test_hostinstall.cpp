@@ -7,7 +7,6 @@
 #include "tests/platform/spooltest.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
@@ -20,9 +19,7 @@ class HostInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ktqhost.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.Path();
         ASSERT_TRUE(HOST_CreateMachine((dir_ + "/machine").c_str())) << GetLastError();
         // A printer description and a plug-in of the model, beside each other.
         pdd_ = dir_ + "/MODEL.PDD";
@@ -43,10 +40,9 @@ protected:
     void TearDown() override
     {
         PLAT_SetUser(u"Administrator", TRUE);
-        if (!dir_.empty() && !getenv("KTQ_KEEP_MACHINE"))
-            (void)!system(("rm -rf '" + dir_ + "'").c_str());
     }
 
+    HostTempFolder folder_{"ktqhost"};
     std::string dir_, pdd_, plugin_;
     const char *more_[2] = {nullptr, nullptr};
     HOST_PRINTERSETUP setup_;

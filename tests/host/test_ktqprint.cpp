@@ -7,7 +7,6 @@
 #include "tests/support/hostfile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <set>
 #include <sstream>
@@ -72,15 +71,8 @@ class KtqprintTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ktqprint.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.Path();
         machine_ = dir_ + "/machine";
-    }
-    void TearDown() override
-    {
-        if (!dir_.empty() && !getenv("KTQ_KEEP_MACHINE"))
-            (void)!system(("rm -rf '" + dir_ + "'").c_str());
     }
 
     // Runs ktqprint in cwd (the test's folder when empty) with this process's environment
@@ -104,6 +96,7 @@ class KtqprintTest : public ::testing::Test {
         return Run(args);
     }
 
+    HostTempFolder folder_{"ktqprint"};
     std::string dir_, machine_;
 };
 

@@ -228,11 +228,10 @@ TEST(CallerIdText, FileNameOfAPath)
 // Runs a copy of this program at a path below a new directory as the child above; its output.
 std::string RunCopyNamed(const std::string &name, int *pStatus)
 {
-    char tmpl[] = "/tmp/ktqcaller.XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (!dir)
+    HostTempFolder dir("ktqcaller");
+    if (dir.Path().empty())
         return "";
-    std::string copy = std::string(dir) + "/" + name;
+    std::string copy = dir.Path() + "/" + name;
     HostMakeFolders(copy);
     HostWrite(copy, HostRead("/proc/self/exe"));
     std::string out;
@@ -241,9 +240,6 @@ std::string RunCopyNamed(const std::string &name, int *pStatus)
         *pStatus = r.status;
         out = r.out;
     }
-    setenv("KTQ_COPY", dir, 1);
-    (void)!system("rm -rf \"$KTQ_COPY\"");
-    unsetenv("KTQ_COPY");
     return out;
 }
 

@@ -2,6 +2,8 @@
 // current folder, and seen through their exit status and what they wrote to standard output
 // and standard error.
 #pragma once
+#include "tests/support/hostfile.h"
+
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -77,14 +79,11 @@ inline ChildResult WaitChild(ChildProcess &c)
     ChildResult r;
     auto read = [](FILE *f) {
         std::string s;
-        if (!f)
-            return s;
-        rewind(f);
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, n);
-        fclose(f);
+        if (f) {
+            rewind(f);
+            s = HostReadRest(f);
+            fclose(f);
+        }
         return s;
     };
     int st = 0;

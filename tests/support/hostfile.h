@@ -4,21 +4,31 @@
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/platform.h"
 
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
+
+// What is left to read of an open file.
+inline std::string HostReadRest(FILE *f)
+{
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    return s;
+}
 
 // The bytes of a host file; empty when it cannot be read.
 inline std::string HostRead(const std::string &path)
 {
     std::string s;
     if (FILE *f = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, n);
+        s = HostReadRest(f);
         fclose(f);
     }
     return s;
@@ -54,3 +64,31 @@ inline std::string HostOf(const std::u16string &winPath)
     EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host)) << "the path does not map";
     return host;
 }
+
+// A fresh folder under /tmp for one test, removed with all it holds when the test is done
+// (kept when KTQ_KEEP_MACHINE is set, for a look afterwards).
+class HostTempFolder {
+public:
+    explicit HostTempFolder(const std::string &prefix = "ktqtest")
+    {
+        std::string tmpl = "/tmp/" + prefix + ".XXXXXX";
+        const char *dir = mkdtemp(tmpl.data());
+        EXPECT_NE(dir, nullptr) << "cannot make a folder in /tmp";
+        path_ = dir ? dir : "";
+    }
+    ~HostTempFolder()
+    {
+        if (path_.empty() || getenv("KTQ_KEEP_MACHINE"))
+            return;
+        nftw(
+            path_.c_str(), [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); },
+            16, FTW_DEPTH | FTW_PHYS);
+    }
+    HostTempFolder(const HostTempFolder &) = delete;
+    HostTempFolder &operator=(const HostTempFolder &) = delete;
+
+    const std::string &Path() const { return path_; }
+
+private:
+    std::string path_;
+};
