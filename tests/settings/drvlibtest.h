@@ -72,14 +72,19 @@ protected:
         DrvLibTest::SetUp();
         ASSERT_TRUE(AddTestPrinter({.name = DRVLIBTEST_PRINTER, .dataFile = DRVLIBTEST_DATAFILE}));
         ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hPrinter_, nullptr)) << GetLastError();
+        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
     }
     void TearDown() override
     {
+        if (hAdmin_)
+            ClosePrinter(hAdmin_);
         if (hPrinter_)
             ClosePrinter(hPrinter_);
         PLAT_SetUser(u"Administrator", TRUE);
         DrvLibTest::TearDown();
     }
 
-    HANDLE hPrinter_ = nullptr;
+    HANDLE hPrinter_ = nullptr;  // opened with the default rights
+    HANDLE hAdmin_ = nullptr;    // opened with every right
 };

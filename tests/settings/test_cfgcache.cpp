@@ -47,8 +47,7 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &g_hPrinter, &all)) << GetLastError();
+        g_hPrinter = hAdmin_;
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", DRVLIBTEST_DATAFILE);
         old_ = CfgSetConfigBuilder(TestBuild);
@@ -68,7 +67,7 @@ protected:
             ENV_FreeDevmode(p);
         CfgSetConfigBuilder(old_);
         CfgSetPaperIDUpdate(oldPaper_);
-        ClosePrinter(g_hPrinter);
+        g_hPrinter = nullptr;
         DrvLibPrinterTest::TearDown();
     }
 

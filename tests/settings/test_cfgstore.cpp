@@ -29,8 +29,6 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
         old_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", DRVLIBTEST_DATAFILE);
@@ -42,7 +40,6 @@ protected:
     {
         CfgFreeBlock(h_);
         CfgSetPaperIDUpdate(old_);
-        ClosePrinter(hAdmin_);
         DrvLibPrinterTest::TearDown();
     }
 
@@ -154,7 +151,6 @@ protected:
     }
 
     CfgMutexScope mutexes_;
-    HANDLE hAdmin_ = nullptr;
     PFNCFGUPDATE old_ = nullptr;
     HGLOBAL h_ = nullptr;
 };

@@ -46,15 +46,12 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
         old_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
         cAddedBefore_ = Adds();
     }
     void TearDown() override
     {
         CfgSetPaperIDUpdate(old_);
-        ClosePrinter(hAdmin_);
         DrvLibPrinterTest::TearDown();
     }
 
@@ -93,7 +90,6 @@ protected:
         return c.cAddForm;
     }
 
-    HANDLE hAdmin_ = nullptr;
     PFNCFGUPDATE old_ = nullptr;
     std::vector<std::u16string> names_;
     LONG cAddedBefore_ = 0;
