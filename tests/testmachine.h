@@ -3,40 +3,23 @@
 #pragma once
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/hostfile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <fstream>
 #include <string>
 
 class TestMachine {
 public:
-    TestMachine()
-    {
-        char tmpl[] = "/tmp/ktqmachine.XXXXXX";
-        const char *dir = mkdtemp(tmpl);
-        EXPECT_NE(dir, nullptr);
-        root_ = dir ? dir : "";
-        EXPECT_TRUE(PLAT_MachineCreate(root_.c_str()));
-    }
-    ~TestMachine()
-    {
-        if (!root_.empty() && !getenv("KTQ_KEEP_MACHINE"))
-            (void)!system(("rm -rf '" + root_ + "'").c_str());
-    }
+    TestMachine() { EXPECT_TRUE(PLAT_MachineCreate(root_.Path().c_str())); }
 
-    const std::string &Root() const { return root_; }
+    const std::string &Root() const { return root_.Path(); }
 
     // Copies a host file to a Windows path inside the machine root; returns that path.
     std::u16string Install(const std::string &hostFile, const std::u16string &winPath)
     {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host));
-        std::ifstream in(hostFile, std::ios::binary);
-        std::ofstream out(host, std::ios::binary);
-        out << in.rdbuf();
-        EXPECT_TRUE(in.good() && out.good()) << hostFile;
+        EXPECT_TRUE(HostExists(hostFile)) << hostFile;
+        HostWrite(HostOf(winPath), HostRead(hostFile));
         return winPath;
     }
 
@@ -50,5 +33,5 @@ public:
     }
 
 private:
-    std::string root_;
+    HostTempFolder root_{"ktqmachine"};
 };

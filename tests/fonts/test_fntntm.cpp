@@ -2,6 +2,7 @@
 // resource; resources with unusual or damaged values; and GetFont's numbers and failures.
 #include "fonts/fntfaces.h"
 #include "tests/fonts/fntfixture.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/leakcheck.h"
 
 #include <string.h>
@@ -357,12 +358,14 @@ TEST_F(FontRecord, GetFontNumbersAndFailures)
     EXPECT_EQ(GetFont(nullptr, 1), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-    for (LONG k = 1; k <= 2; k++) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
-        PLAT_FailAllocation(k);
-        EXPECT_EQ(GetFont(pdev.get(), 5), nullptr);
-        PLAT_FailAllocation(0);
+    AllocSweep sweep;
+    while (sweep.Next()) {
+        SCOPED_TRACE("allocation " + std::to_string(sweep.K()) + " fails");
+        auto *pntm = sweep.Run([&] { return GetFont(pdev.get(), 5); });
+        EXPECT_EQ(pntm != nullptr, !sweep.Failed());
+        PCLFreeNtm(pntm);
     }
+    EXPECT_EQ(sweep.Allocations(), 2);
     pdev->cResidentFonts = 0;
 }
 

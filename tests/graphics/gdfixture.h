@@ -7,17 +7,16 @@
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/spooler/plat_spooltest.h"
 #include "platform/kernel/plat_test.h"
-#include "tests/host/hostfixture.h"
 #include "settings/envmem.h"
 #include "tests/support/dmbuild.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
+#include "tests/support/printer.h"
+#include "tests/support/splview.h"
+#include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
 
 #include <string>
 #include <vector>
@@ -112,19 +111,15 @@ inline std::u16string GdWide(const std::string &s)
 // A machine with a printer whose port writes to a file, the graphics module installed in the
 // driver directory as "KTQLGx9.DLL" and a spool-side module beside it under the name derived
 // from that: this process's byte sink and binding run on them as the module's own would.
-class GdMachine : public ::testing::Test {
+class GdMachine : public GlobalBlockTest {
 protected:
     void SetUp() override
     {
-        blocks_ = PLAT_GlobalLiveBlocks();
-        char out[4096];
-        ASSERT_TRUE(PLAT_MapPath(u"C:\\OUTPUT", out, sizeof out));
-        ASSERT_EQ(mkdir(out, 0777), 0);
-        ASSERT_TRUE(PLAT_SpoolAddPort(GD_PORT, GD_OUTPUT)) << GetLastError();
-        PLAT_PRINTERSPEC spec = {GD_PRINTER, u"KTQ PCL XL", 3, KTQ_DRIVER_DIR u"KTQLGx9.DLL",
-                                 KTQ_DRIVER_DIR u"MODEL.PDD", KTQ_DRIVER_DIR u"KTQLIFa3.DLL",
-                                 GD_PORT, PRINTER_ATTRIBUTE_LOCAL, nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        GlobalBlockTest::SetUp();
+        ASSERT_TRUE(AddTestPrinter({.name = GD_PRINTER,
+                                    .port = GD_PORT,
+                                    .output = GD_OUTPUT,
+                                    .driverPath = KTQ_DRIVER_DIR u"KTQLGx9.DLL"}));
         ASSERT_TRUE(OpenPrinterW(GD_PRINTER, &hPrinter_, nullptr)) << GetLastError();
         gd_ = machine_.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", KTQ_DRIVER_DIR u"KTQLGx9.DLL");
         hGd_ = LoadLibraryW(gd_.c_str());
@@ -141,8 +136,7 @@ protected:
         if (hPrinter_)
             ClosePrinter(hPrinter_);
         PLAT_SetWritePrinterFault(PLAT_WRITE_NORMAL, 0);
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks_) << "every global block was freed";
+        GlobalBlockTest::TearDown();
     }
 
     // Installs a spool-side module file under the derived name and binds it as the module's
@@ -164,15 +158,7 @@ protected:
     }
 
     // Every byte the printer's port took.
-    std::string Output()
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(GD_OUTPUT, host, sizeof host));
-        std::ifstream in(host, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Output() { return HostRead(HostOf(GD_OUTPUT)); }
     // The records the spool-side module took, as their whole sizes.
     std::vector<DWORD> RecordSizes() const
     {
@@ -188,5 +174,4 @@ protected:
     HMODULE hGd_ = nullptr;
     HANDLE hPrinter_ = nullptr;
     SplRec *spool_ = nullptr;
-    LONG blocks_ = 0;
 };

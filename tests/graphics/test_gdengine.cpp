@@ -6,6 +6,7 @@
 #include "graphics/gdstate.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/platform/engfixture.h"
+#include "tests/support/allocsweep.h"
 
 #include <functional>
 
@@ -100,20 +101,22 @@ TEST(OutputEngine, JobCallsResetAndAllocationFailure)
     EXPECT_FALSE(PDL_GetEngines(nullptr, nullptr));
     EXPECT_FALSE(OUTFUNC_InitEng(nullptr));
 
-    for (LONG k = 1; k <= 2; k++) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+    AllocSweep sweep;
+    while (sweep.Next()) {
+        SCOPED_TRACE("allocation " + std::to_string(sweep.K()) + " fails");
         LONG blocks = PLAT_GlobalLiveBlocks();
         {
             std::unique_ptr<TestPdev> p(MakePdev(4));
-            PLAT_FailAllocation(k);
-            EXPECT_TRUE(DRVENG_Enable(p->get()));
-            PLAT_FailAllocation(0);
-            EXPECT_EQ(p->get()->pOutFuncs, nullptr);
-            EXPECT_FALSE(DrvFillPath(p->Surface(), nullptr, nullptr, nullptr, nullptr, 0, 0));
+            EXPECT_TRUE(sweep.Run([&] { return DRVENG_Enable(p->get()); }));
+            EXPECT_EQ(p->get()->pOutFuncs == nullptr, sweep.Failed());
+            if (sweep.Failed()) {
+                EXPECT_FALSE(DrvFillPath(p->Surface(), nullptr, nullptr, nullptr, nullptr, 0, 0));
+            }
             DRVENG_Disable(p->get());
         }
         EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks);
     }
+    EXPECT_EQ(sweep.Allocations(), 2);
 }
 
 // ---- dispatch

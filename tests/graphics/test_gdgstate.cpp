@@ -337,9 +337,24 @@ TEST_F(GsTest, DashedSolidDashedAndPageStart)
         PCLSetLineAttrs(p(), &solid, nullptr);
     }
     EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks) << "no style copy leaked";
-    Sent();
+    std::vector<Op> changes = Sent();
+    ASSERT_EQ(Names(changes), (Strings{"SetLineCap", "SetLineJoin", "SetPenWidth", "SetLineDash",
+                                       "SetLineDash", "SetLineDash", "SetLineDash", "SetLineDash",
+                                       "SetLineDash"}));
+    for (size_t i = 3; i < changes.size(); i++) {
+        SCOPED_TRACE("change " + std::to_string(i - 2));
+        if (i % 2) {
+            EXPECT_EQ(changes[i].attrs[XL_ATTR_LINEDASHSTYLE], (std::vector<double>{36, 12}));
+        } else {
+            EXPECT_EQ(changes[i].attrs.count(XL_ATTR_SOLIDLINE), 1u) << "solid";
+        }
+    }
     PCLSetLineAttrs(p(), &dashed, nullptr);
-    Sent();
+    changes = Sent();
+    ASSERT_EQ(Names(changes), Strings{"SetLineDash"}) << "dashed again after solid";
+    EXPECT_EQ(changes[0].attrs[XL_ATTR_LINEDASHSTYLE], (std::vector<double>{36, 12}));
+    PCLSetLineAttrs(p(), &dashed, nullptr);
+    EXPECT_EQ(Names(Sent()), Strings{}) << "the same pattern again";
     p()->flGState = GS_CLIPPED;  // page start
     PCLSetLineAttrs(p(), &dashed, nullptr);
     std::vector<Op> ops = Sent();

@@ -5,6 +5,9 @@
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/leakcheck.h"
+#include "tests/support/modproc.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +16,29 @@
 
 namespace {
 
-#define DRIVERS PLAT_DRIVER_DIR u"\\3\\"
-
-template <typename T> T Export(HMODULE h, const char *name)
-{
-    T pfn = PLAT_ProcCast<T>(GetProcAddress(h, name));
-    EXPECT_NE(pfn, nullptr) << name;
-    return pfn;
-}
-
-class GdModuleTest : public ::testing::Test {
+class GdModuleTest : public GlobalBlockTest {
 protected:
     void SetUp() override
     {
+        GlobalBlockTest::SetUp();
         handles_ = PLAT_LiveHandles();
-        blocks_ = PLAT_GlobalLiveBlocks();
-        gd_ = machine_.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", DRIVERS u"KTQLGa3.DLL");
+        gd_ = machine_.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", KTQ_DRIVER_DIR u"KTQLGa3.DLL");
     }
     void TearDown() override
     {
-        EXPECT_EQ(GetModuleHandleW(DRIVERS u"KTQLGa3.DLL"), nullptr) << "the module was unloaded";
-        EXPECT_EQ(GetModuleHandleW(DRIVERS u"KTQLDSa3.DLL"), nullptr) << "and so was the spool side";
+        EXPECT_EQ(GetModuleHandleW(KTQ_DRIVER_DIR u"KTQLGa3.DLL"), nullptr) << "the module was unloaded";
+        EXPECT_EQ(GetModuleHandleW(KTQ_DRIVER_DIR u"KTQLDSa3.DLL"), nullptr) << "and so was the spool side";
         EXPECT_EQ(PLAT_LiveHandles(), handles_);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks_);
+        GlobalBlockTest::TearDown();
     }
     void InstallSpoolSide(const std::string &file)
     {
-        machine_.Install(file, DRIVERS u"KTQLDSa3.DLL");
+        machine_.Install(file, KTQ_DRIVER_DIR u"KTQLDSa3.DLL");
     }
 
     TestMachine machine_;
     std::u16string gd_;
-    LONG handles_ = 0, blocks_ = 0;
+    LONG handles_ = 0;
 };
 
 // The host loads and enables the module as the engine does; the module loads its spool-side
@@ -67,7 +61,7 @@ TEST_F(GdModuleTest, EnablesThroughTheHostAndBindsTheSpoolSideBesideItself)
     EXPECT_EQ(drv->aHooks[INDEX_DrvDisableDriver],
               PLAT_ProcCast<PFN>(GetProcAddress(drv->hModule, "DrvDisableDriver")))
         << "the table's DrvDisableDriver is the export";
-    HMODULE spool = GetModuleHandleW(DRIVERS u"KTQLDSa3.DLL");
+    HMODULE spool = GetModuleHandleW(KTQ_DRIVER_DIR u"KTQLDSa3.DLL");
     EXPECT_NE(spool, nullptr) << "the spool-side module is loaded";
     EXPECT_NE(GetProcAddress(spool, "SplRecEventCount"), nullptr) << "and it is the one installed";
 
@@ -98,14 +92,14 @@ TEST_F(GdModuleTest, EnablesWithoutOrWithAnIncompleteSpoolSide)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.empty() ? "no spool-side module" : c.file);
-        std::u16string gd = machine_.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", DRIVERS + std::u16string(c.gd));
-        std::u16string spoolPath = DRIVERS + std::u16string(c.spool);
+        std::u16string gd = machine_.Install(KTQ_MODULE_DIR "/KTQLGa3.DLL", KTQ_DRIVER_DIR + std::u16string(c.gd));
+        std::u16string spoolPath = KTQ_DRIVER_DIR + std::u16string(c.spool);
         if (!c.file.empty())
             machine_.Install(c.file, spoolPath);
         HMODULE h = LoadLibraryW(gd.c_str());
         ASSERT_NE(h, nullptr);
-        auto enable = Export<PFN_DrvEnableDriver>(h, "DrvEnableDriver");
-        auto disable = Export<PFN_DrvDisableDriver>(h, "DrvDisableDriver");
+        auto enable = Proc<PFN_DrvEnableDriver>(h, "DrvEnableDriver");
+        auto disable = Proc<PFN_DrvDisableDriver>(h, "DrvDisableDriver");
         DRVENABLEDATA ded = {};
         EXPECT_TRUE(enable(0x20000, sizeof ded, &ded));
         EXPECT_EQ(ded.c, 29u);
@@ -124,8 +118,8 @@ TEST_F(GdModuleTest, DetachUnloadsTheSpoolSideWhenTheDriverWasNotDisabled)
     HMODULE h = LoadLibraryW(gd_.c_str());
     ASSERT_NE(h, nullptr);
     DRVENABLEDATA ded = {};
-    ASSERT_TRUE(Export<PFN_DrvEnableDriver>(h, "DrvEnableDriver")(0x20000, sizeof ded, &ded));
-    ASSERT_NE(GetModuleHandleW(DRIVERS u"KTQLDSa3.DLL"), nullptr);
+    ASSERT_TRUE(Proc<PFN_DrvEnableDriver>(h, "DrvEnableDriver")(0x20000, sizeof ded, &ded));
+    ASSERT_NE(GetModuleHandleW(KTQ_DRIVER_DIR u"KTQLDSa3.DLL"), nullptr);
     EXPECT_TRUE(FreeLibrary(h));
 }
 
@@ -134,7 +128,7 @@ TEST_F(GdModuleTest, EnableRefusesAnOldEngineOrASmallRecord)
     InstallSpoolSide(KTQ_SPLREC_PATH);
     HMODULE h = LoadLibraryW(gd_.c_str());
     ASSERT_NE(h, nullptr);
-    auto enable = Export<PFN_DrvEnableDriver>(h, "DrvEnableDriver");
+    auto enable = Proc<PFN_DrvEnableDriver>(h, "DrvEnableDriver");
     struct Case {
         const char *name;
         ULONG version, cj;
@@ -155,7 +149,7 @@ TEST_F(GdModuleTest, EnableRefusesAnOldEngineOrASmallRecord)
         if (!c.ok) {
             EXPECT_EQ(GetLastError(), c.error);
             EXPECT_EQ(ded[0].pdrvfn, nullptr) << "nothing handed over";
-            EXPECT_EQ(GetModuleHandleW(DRIVERS u"KTQLDSa3.DLL"), nullptr) << "nothing loaded";
+            EXPECT_EQ(GetModuleHandleW(KTQ_DRIVER_DIR u"KTQLDSa3.DLL"), nullptr) << "nothing loaded";
         } else {
             EXPECT_EQ(ded[0].c, 29u);
         }
@@ -163,7 +157,7 @@ TEST_F(GdModuleTest, EnableRefusesAnOldEngineOrASmallRecord)
     SetLastError(0);
     EXPECT_FALSE(enable(0x20000, 12, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    Export<PFN_DrvDisableDriver>(h, "DrvDisableDriver")();
+    Proc<PFN_DrvDisableDriver>(h, "DrvDisableDriver")();
     EXPECT_TRUE(FreeLibrary(h));
 }
 
@@ -171,7 +165,7 @@ TEST_F(GdModuleTest, QueryDriverInfoSaysUserMode)
 {
     HMODULE h = LoadLibraryW(gd_.c_str());
     ASSERT_NE(h, nullptr);
-    auto query = Export<PFN_DrvQueryDriverInfo>(h, "DrvQueryDriverInfo");
+    auto query = Proc<PFN_DrvQueryDriverInfo>(h, "DrvQueryDriverInfo");
     struct Case {
         const char *name;
         DWORD mode;

@@ -6,7 +6,10 @@
 #include "platform/engine/plat_engtest.h"
 #include "platform/kernel/plat_test.h"
 #include "tests/host/fakegd.h"
-#include "tests/host/splrec.h"
+#include "tests/support/leakcheck.h"
+#include "tests/support/modproc.h"
+#include "tests/support/printer.h"
+#include "tests/support/splview.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
@@ -14,60 +17,12 @@
 #include <string>
 #include <vector>
 
-#define KTQ_DRIVER_DIR PLAT_DRIVER_DIR u"\\3\\"
-
-template <typename T> T Proc(HMODULE h, const char *name)
-{
-    T pfn = PLAT_ProcCast<T>(GetProcAddress(h, name));
-    EXPECT_NE(pfn, nullptr) << name;
-    return pfn;
-}
-
-// The recording spool-side module as a test reads it.
-struct SplRec {
-    explicit SplRec(HMODULE h)
-        : reset(Proc<PFN_SplRecReset>(h, "SplRecReset")),
-          setResult(Proc<PFN_SplRecSetResult>(h, "SplRecSetResult")),
-          count(Proc<PFN_SplRecEventCount>(h, "SplRecEventCount")),
-          get(Proc<PFN_SplRecGetEvent>(h, "SplRecGetEvent")),
-          payload(Proc<PFN_SplRecGetPayload>(h, "SplRecGetPayload"))
-    {
-    }
-    std::vector<SPLREC_EVENT> Events() const
-    {
-        std::vector<SPLREC_EVENT> v(count());
-        for (ULONG i = 0; i < v.size(); i++)
-            get(i, &v[i]);
-        return v;
-    }
-    // Each call as "Entry" or, for a record, "record T".
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> v;
-        for (const SPLREC_EVENT &e : Events())
-            v.push_back(std::string(e.szEntry) == "DrvSplWritePrinter" ? "record " + std::to_string(e.bType)
-                                                                       : e.szEntry);
-        return v;
-    }
-    std::vector<BYTE> Payload(ULONG i) const
-    {
-        std::vector<BYTE> b(payload(i, nullptr, 0));
-        payload(i, b.data(), (ULONG)b.size());
-        return b;
-    }
-    PFN_SplRecReset reset;
-    PFN_SplRecSetResult setResult;
-    PFN_SplRecEventCount count;
-    PFN_SplRecGetEvent get;
-    PFN_SplRecGetPayload payload;
-};
-
-class HostMachine : public ::testing::Test {
+class HostMachine : public GlobalBlockTest {
 protected:
     void SetUp() override
     {
-        live_ = PLAT_EngLiveObjects();
-        blocks_ = PLAT_GlobalLiveBlocks();
+        GlobalBlockTest::SetUp();
+        engLive_ = PLAT_EngLiveObjects();
         gd_ = machine_.Install(KTQ_FAKEGD_PATH, KTQ_DRIVER_DIR u"KTQLGx9.DLL");
         machine_.Install(spoolFile_, KTQ_DRIVER_DIR u"KTQLDSx9.DLL");
         font_ = machine_.Install("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -90,8 +45,8 @@ protected:
         delete spool_;
         FreeLibrary(hSpool_);
         FreeLibrary(hFake_);
-        EXPECT_EQ(PLAT_EngLiveObjects(), live_) << "every engine object was deleted";
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), blocks_) << "every global block was freed";
+        EXPECT_EQ(PLAT_EngLiveObjects(), engLive_) << "every engine object was deleted";
+        GlobalBlockTest::TearDown();
     }
 
     // Loads the module through the host and enables a device on it.
@@ -153,5 +108,5 @@ protected:
     FAKEGD_CONFIG cfg_ = {};
     HOST_DRIVER *drv_ = nullptr;
     HOST_DC *dc_ = nullptr;
-    LONG live_ = 0, blocks_ = 0;
+    LONG engLive_ = 0;
 };

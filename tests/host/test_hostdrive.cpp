@@ -377,22 +377,6 @@ TEST_F(HostMachine, BitmapsOfEveryFormatReachTheModuleRightSideUp)
     EXPECT_NE(Lines("DrvStretchBlt")[0].find("src=fmt8b"), std::string::npos) << "run-length data as it is";
 }
 
-TEST_F(HostMachine, AModuleWritingPastItsCapabilityRecordsIsStopped)
-{
-    cfg_.fOverrun = TRUE;
-    configure_(&cfg_);
-    std::string failure;
-    ASSERT_TRUE(HOST_LoadDriver(gd_.c_str(), &drv_, &failure));
-    HOST_DCPARAMS p = {};
-    p.pwszDeviceName = u"Office Laser";
-    p.cjGdiInfo = 200;
-    EXPECT_FALSE(HOST_CreateDC(drv_, &p, &dc_));
-    EXPECT_EQ(drv_->failure, "DrvEnablePDEV wrote past the GDIINFO or DEVINFO it was given");
-    EXPECT_TRUE(Has(Hooks(), "DrvDisablePDEV")) << "the PDEV it made is disabled again";
-    HOST_UnloadDriver(drv_);
-    drv_ = nullptr;
-}
-
 TEST_F(HostMachine, ModulesThatCannotBeDriven)
 {
     std::string failure;
@@ -401,16 +385,46 @@ TEST_F(HostMachine, ModulesThatCannotBeDriven)
     EXPECT_FALSE(HOST_LoadDriver(KTQ_DRIVER_DIR u"KTQLDSx9.DLL", &drv_, &failure));
     EXPECT_EQ(failure, "the module does not export DrvEnableDriver");
     EXPECT_EQ(drv_, nullptr);
+}
 
-    cfg_.aOmit[0] = INDEX_DrvEnableSurface;
-    configure_(&cfg_);
-    ASSERT_TRUE(HOST_LoadDriver(gd_.c_str(), &drv_, &failure));
-    HOST_DCPARAMS p = {};
-    EXPECT_FALSE(HOST_CreateDC(drv_, &p, &dc_));
-    EXPECT_EQ(drv_->failure, "the module has no DrvEnableSurface");
-    HOST_UnloadDriver(drv_);
-    drv_ = nullptr;
-    EXPECT_EQ(Hooks().back(), "DrvDisableDriver");
+// A module the host loads but refuses a device of: the failure it names, what it undoes at
+// once, and the driver disabled last when it is unloaded.
+TEST_F(HostMachine, DevicesTheHostRefuses)
+{
+    struct Case {
+        const char *name;
+        void (*configure)(FAKEGD_CONFIG &);
+        LPCWSTR pwszDeviceName;
+        ULONG cjGdiInfo;  // 0: the whole record
+        const char *failure;
+        const char *undone;  // the hook the refusal calls, or NULL
+    };
+    const Case cases[] = {
+        {"writes past its capability records", [](FAKEGD_CONFIG &c) { c.fOverrun = TRUE; },
+         u"Office Laser", 200, "DrvEnablePDEV wrote past the GDIINFO or DEVINFO it was given",
+         "DrvDisablePDEV"},
+        {"no surface hook", [](FAKEGD_CONFIG &c) { c.aOmit[0] = INDEX_DrvEnableSurface; }, nullptr,
+         0, "the module has no DrvEnableSurface", nullptr},
+    };
+    for (const Case &c : cases) {
+        Proc<PFN_FakeGdReset>(hFake_, "FakeGdReset")();
+        FAKEGD_CONFIG cfg = cfg_;
+        c.configure(cfg);
+        configure_(&cfg);
+        std::string failure;
+        ASSERT_TRUE(HOST_LoadDriver(gd_.c_str(), &drv_, &failure)) << c.name << ": " << failure;
+        HOST_DCPARAMS p = {};
+        p.pwszDeviceName = c.pwszDeviceName;
+        p.cjGdiInfo = c.cjGdiInfo;
+        EXPECT_FALSE(HOST_CreateDC(drv_, &p, &dc_)) << c.name;
+        EXPECT_EQ(drv_->failure, c.failure) << c.name;
+        if (c.undone) {
+            EXPECT_TRUE(Has(Hooks(), c.undone)) << c.name << ": what it made is undone";
+        }
+        HOST_UnloadDriver(drv_);
+        drv_ = nullptr;
+        EXPECT_EQ(Hooks().back(), "DrvDisableDriver") << c.name;
+    }
 }
 
 } // namespace

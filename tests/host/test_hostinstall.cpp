@@ -7,9 +7,7 @@
 #include "tests/platform/spooltest.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -21,15 +19,13 @@ class HostInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ktqhost.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.Path();
         ASSERT_TRUE(HOST_CreateMachine((dir_ + "/machine").c_str())) << GetLastError();
         // A printer description and a plug-in of the model, beside each other.
         pdd_ = dir_ + "/MODEL.PDD";
         plugin_ = dir_ + "/MODEL.DLL";
-        std::ofstream(pdd_) << "*PDD-KTV: 1.0\n*ModelName: \"KTQ Laser 5100\"\n";
-        std::ofstream(plugin_) << "plug-in";
+        HostWrite(pdd_, "*PDD-KTV: 1.0\n*ModelName: \"KTQ Laser 5100\"\n");
+        HostWrite(plugin_, "plug-in");
         more_[0] = plugin_.c_str();
         setup_ = {kPrinter,
                   u"KTQ PCL XL",
@@ -44,17 +40,9 @@ protected:
     void TearDown() override
     {
         PLAT_SetUser(u"Administrator", TRUE);
-        if (!dir_.empty() && !getenv("KTQ_KEEP_MACHINE"))
-            (void)!system(("rm -rf '" + dir_ + "'").c_str());
     }
 
-    std::string Host(const std::u16string &winPath)
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host));
-        return host;
-    }
-
+    HostTempFolder folder_{"ktqhost"};
     std::string dir_, pdd_, plugin_;
     const char *more_[2] = {nullptr, nullptr};
     HOST_PRINTERSETUP setup_;
@@ -75,11 +63,12 @@ TEST_F(HostInstallTest, InstalledPrinterWorksFromAFreshProcess)
                  {u"MODEL.PDD", pdd_},
                  {u"model.dll", plugin_}};
     for (const File &f : files) {
-        std::string installed = ReadHostFile(Host(drivers + f.name));
+        std::string installed = HostRead(HostOf(drivers + f.name));
         EXPECT_FALSE(installed.empty()) << f.source;
-        EXPECT_EQ(installed, ReadHostFile(f.source)) << f.source;
+        EXPECT_EQ(installed, HostRead(f.source)) << f.source;
     }
-    EXPECT_EQ(ReadHostFile(Host(kOutput)), "") << "the port's output file exists, empty";
+    EXPECT_TRUE(HostExists(HostOf(kOutput))) << "the port's output file exists";
+    EXPECT_EQ(HostRead(HostOf(kOutput)), "") << "and is empty";
 
     // The spooler names those files, and the graphics module loads from there.
     HANDLE h;
@@ -100,19 +89,19 @@ TEST_F(HostInstallTest, InstalledPrinterWorksFromAFreshProcess)
 
     // A fresh process: a plain user prints but cannot configure; an administrator configures.
     std::string printer = "KTQ Laser 5100";
-    ChildResult r = RunChild({"Guest", "0", "0", printer, "write:@PJL JOB\n"});
+    ChildResult r = RunSpoolChild({"Guest", "0", "0", printer, "write:@PJL JOB\n"});
     EXPECT_EQ(r.status, 0);
     std::vector<BYTE> dm = TestDevmode(468, 0x42);
     std::string dmHex = Hex(dm.data(), dm.size());
-    r = RunChild({"Guest", "0", "0", printer, "setdm:" + dmHex});
+    r = RunSpoolChild({"Guest", "0", "0", printer, "setdm:" + dmHex});
     EXPECT_EQ(r.status, 1) << "a plain user cannot set the default DEVMODE";
-    r = RunChild({"Administrator", "1", "F000C", printer, "setdm:" + dmHex,
+    r = RunSpoolChild({"Administrator", "1", "F000C", printer, "setdm:" + dmHex,
                   "set:Model:1:4B00540051000000", "write:@PJL EOJ\n"});
     EXPECT_EQ(r.status, 0);
-    r = RunChild({"Guest", "0", "0", printer, "dm", "get:Model"});
+    r = RunSpoolChild({"Guest", "0", "0", printer, "dm", "get:Model"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, dmHex + "\n1 4B00540051000000\n") << "what the administrator stored";
-    EXPECT_EQ(ReadHostFile(Host(kOutput)), "@PJL JOB\n@PJL EOJ\n");
+    EXPECT_EQ(HostRead(HostOf(kOutput)), "@PJL JOB\n@PJL EOJ\n");
 }
 
 TEST_F(HostInstallTest, FailedInstallationsAddNoPrinter)

@@ -3,49 +3,19 @@
 // graphics modules stand in for the driver's: FAKEGD (takes every hook) shows the whole
 // document's order of hooks, SPOOLGD (writes a line a page to the printer) what reaches the
 // output file; the driver's own modules show how printing stops until they can print.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/child.h"
+#include "tests/support/hostfile.h"
 
-#include <fstream>
+#include <gtest/gtest.h>
+
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 const std::string kDrivers = "/c/WINDOWS/system32/spool/drivers/w32x86/3/";
-
-struct Result {
-    int status; // exit status, -1 when it did not exit
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool Exists(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 std::vector<std::string> Lines(const std::string &text)
 {
@@ -101,56 +71,20 @@ class KtqprintTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ktqprint.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.Path();
         machine_ = dir_ + "/machine";
-    }
-    void TearDown() override
-    {
-        if (!dir_.empty() && !getenv("KTQ_KEEP_MACHINE"))
-            (void)!system(("rm -rf '" + dir_ + "'").c_str());
     }
 
     // Runs ktqprint in cwd (the test's folder when empty) with this process's environment
     // less KTQ_MACHINE and SPOOLGD_FAIL, plus env ("NAME=value" each).
-    Result Run(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
-               const std::string &cwd = "")
+    ChildResult Run(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+                    const std::string &cwd = "")
     {
-        std::vector<std::string> envs;
-        for (char **e = environ; *e; e++)
-            if (strncmp(*e, "KTQ_MACHINE=", 12) != 0 && strncmp(*e, "SPOOLGD_FAIL=", 13) != 0)
-                envs.push_back(*e);
-        envs.insert(envs.end(), env.begin(), env.end());
-        std::vector<char *> argv{const_cast<char *>(KTQ_KTQPRINT)}, envp;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const std::string &e : envs)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
-        std::string outFile = dir_ + "/stdout.txt", errFile = dir_ + "/stderr.txt";
-        const std::string &where = cwd.empty() ? dir_ : cwd;
-        Result r{-1, "", ""};
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(where.c_str()) != 0)
-                _exit(126);
-            execve(KTQ_KTQPRINT, argv.data(), envp.data());
-            _exit(127);
-        }
-        int st = 0;
-        if (pid < 0 || waitpid(pid, &st, 0) != pid)
-            return r;
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = ReadFile(outFile);
-        r.err = ReadFile(errFile);
-        return r;
+        return RunChild(KTQ_KTQPRINT, args,
+                        {env, {"KTQ_MACHINE", "SPOOLGD_FAIL"}, cwd.empty() ? dir_ : cwd});
     }
 
-    Result Install(const std::string &driver, const std::string &name, const std::string &out)
+    ChildResult Install(const std::string &driver, const std::string &name, const std::string &out)
     {
         std::vector<std::string> args{"install", "--machine", machine_, "--name", name};
         if (!driver.empty()) {
@@ -162,19 +96,20 @@ class KtqprintTest : public ::testing::Test {
         return Run(args);
     }
 
+    HostTempFolder folder_{"ktqprint"};
     std::string dir_, machine_;
 };
 
 TEST_F(KtqprintTest, TheWholeDocumentReachesTheModuleInEngineOrder)
 {
     std::string out = dir_ + "/office.out";
-    Result r = Install(KTQ_FAKEGD_PATH, "Office Laser", out);
+    ChildResult r = Install(KTQ_FAKEGD_PATH, "Office Laser", out);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "installed the printer \"Office Laser\"")) << r.out;
     for (const char *f : {"FAKEGD.DLL", "KTQLDSa3.DLL", "KTQLIFa3.DLL", "office-laser.pdd"})
-        EXPECT_TRUE(Exists(machine_ + kDrivers + f)) << f;
+        EXPECT_TRUE(HostExists(machine_ + kDrivers + f)) << f;
     for (const char *f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"})
-        EXPECT_TRUE(Exists(machine_ + "/c/WINDOWS/Fonts/" + f)) << f;
+        EXPECT_TRUE(HostExists(machine_ + "/c/WINDOWS/Fonts/" + f)) << f;
 
     // The printer's name in any letter case.
     r = Run({"print", "--machine", machine_, "--name", "OFFICE LASER", "--trace"});
@@ -210,17 +145,17 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     std::string first = dir_ + "/first.out", out = dir_ + "/job.out";
     ASSERT_EQ(Install(KTQ_SPOOLGD_PATH, "Desk", first).status, 0);
     // Installed again with the same files: the printer stays, its output goes to the new file.
-    Result r = Install(KTQ_SPOOLGD_PATH, "Desk", out);
+    ChildResult r = Install(KTQ_SPOOLGD_PATH, "Desk", out);
     ASSERT_EQ(r.status, 0) << r.err;
-    WriteFile(out, "what an older job left\n");
+    HostWrite(out, "what an older job left\n");
 
     const std::string job = "start document ktqprint sample document, job 1\n"
                             "page 1\nend of page 1\npage 2\nend of page 2\npage 3\nend of page 3\n"
                             "end document\n";
     r = Run({"print", "--machine", machine_, "--name", "Desk", "--trace"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(out), job);
-    EXPECT_EQ(ReadFile(first), "");
+    EXPECT_EQ(HostRead(out), job);
+    EXPECT_EQ(HostRead(first), "");
     EXPECT_EQ(Lines(r.out).back(),
               "printed 3 pages on \"Desk\": " + std::to_string(job.size()) + " bytes to " + out);
     Trace t = ReadTrace(r.out);
@@ -228,7 +163,7 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     EXPECT_EQ(t.leftOut[0], "DrvStrokePath left out (not hooked)") << "the module hooks no drawing";
     r = Run({"print", "--machine", machine_, "--name", "Desk"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(out), job) << "each job starts the output afresh";
+    EXPECT_EQ(HostRead(out), job) << "each job starts the output afresh";
 
     // A hook that fails stops the job with the module's own error; the output holds what the
     // module wrote before.
@@ -256,7 +191,7 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
         EXPECT_EQ(r.err,
                   "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) + "\n")
             << c.fail;
-        EXPECT_EQ(ReadFile(out), c.output) << c.fail;
+        EXPECT_EQ(HostRead(out), c.output) << c.fail;
         EXPECT_FALSE(Has(r.out, "printed")) << c.fail;
     }
 }
@@ -266,10 +201,10 @@ TEST_F(KtqprintTest, TheDriversModulesStopWithTheirOwnError)
     // The modules come from the build, beside ktqprint; until the graphics module prints, the
     // job stops at the first hook it lacks or fails.
     std::string out = dir_ + "/laser.pxl";
-    Result r = Run({"install", "--machine", machine_, KTQ_FIXTURE_PDD, out});
+    ChildResult r = Run({"install", "--machine", machine_, KTQ_FIXTURE_PDD, out});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *f : {"KTQLGa3.DLL", "KTQLDSa3.DLL", "KTQLIFa3.DLL", "office-laser.pdd"})
-        EXPECT_TRUE(Exists(machine_ + kDrivers + f)) << f;
+        EXPECT_TRUE(HostExists(machine_ + kDrivers + f)) << f;
     r = Run({"print", "--machine", machine_});
     EXPECT_EQ(r.status, 1);
     const std::string lead = "ktqprint: printing on \"KTQ PCL XL\" stopped in KTQLGa3.DLL: ";
@@ -277,7 +212,7 @@ TEST_F(KtqprintTest, TheDriversModulesStopWithTheirOwnError)
     EXPECT_TRUE(Has(r.err, "Drv")) << "names the hook: " << r.err;
     EXPECT_TRUE(Has(r.err, "(error ")) << "gives the last error: " << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(ReadFile(out), "");
+    EXPECT_EQ(HostRead(out), "");
 }
 
 TEST_F(KtqprintTest, CommandLinesItDoesNotUnderstandAreUsageErrors)
@@ -305,15 +240,15 @@ TEST_F(KtqprintTest, CommandLinesItDoesNotUnderstandAreUsageErrors)
         {"a name with a backslash", {"install", "--name", "a\\b", "x", "y"}, "not a printer name"},
     };
     for (const auto &c : cases) {
-        Result r = Run(c.args);
+        ChildResult r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_TRUE(Has(r.err, c.says)) << c.name << ": " << r.err;
         EXPECT_TRUE(Has(r.err, "Try 'ktqprint --help'.")) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
     }
-    EXPECT_FALSE(Exists(dir_ + "/machine")) << "nothing was made";
+    EXPECT_FALSE(HostExists(dir_ + "/machine")) << "nothing was made";
     for (const std::vector<std::string> &help : {std::vector<std::string>{"--help"}, {"print", "-h"}}) {
-        Result r = Run(help);
+        ChildResult r = Run(help);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(Has(r.out, "usage: ktqprint install")) << r.out;
         EXPECT_EQ(r.err, "");
@@ -350,25 +285,25 @@ TEST_F(KtqprintTest, FailuresSayWhatWentWrong)
          "a printer named \"office\" is already installed with other files"},
     };
     for (const auto &c : cases) {
-        Result r = Run(c.args);
+        ChildResult r = Run(c.args);
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_TRUE(Has(r.err, "ktqprint: " + c.says)) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
     }
-    EXPECT_FALSE(Exists(dir_ + "/nowhere")) << "print makes no machine";
+    EXPECT_FALSE(HostExists(dir_ + "/nowhere")) << "print makes no machine";
 }
 
 TEST_F(KtqprintTest, TheMachineIsTheOneNamedOrInTheCurrentFolder)
 {
     // $KTQ_MACHINE names it when --machine does not.
     std::string named = dir_ + "/named";
-    Result r =
+    ChildResult r =
         Run({"install", "--driver", KTQ_SPOOLGD_PATH, KTQ_FIXTURE_PDD, "a.out"}, {"KTQ_MACHINE=" + named});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Exists(named + kDrivers + "SPOOLGD.DLL"));
+    EXPECT_TRUE(HostExists(named + kDrivers + "SPOOLGD.DLL"));
     r = Run({"print"}, {"KTQ_MACHINE=" + named});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(ReadFile(dir_ + "/a.out"), "end document\n"))
+    EXPECT_TRUE(Has(HostRead(dir_ + "/a.out"), "end document\n"))
         << "a relative output file is the current folder's";
 
     // Otherwise it is ./machine.
@@ -376,10 +311,10 @@ TEST_F(KtqprintTest, TheMachineIsTheOneNamedOrInTheCurrentFolder)
     ASSERT_EQ(mkdir(cwd.c_str(), 0777), 0);
     r = Run({"install", "--driver", KTQ_SPOOLGD_PATH, KTQ_FIXTURE_PDD, "b.out"}, {}, cwd);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Exists(cwd + "/machine" + kDrivers + "SPOOLGD.DLL"));
+    EXPECT_TRUE(HostExists(cwd + "/machine" + kDrivers + "SPOOLGD.DLL"));
     r = Run({"print", "--pages", "1"}, {}, cwd);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(cwd + "/b.out"),
+    EXPECT_EQ(HostRead(cwd + "/b.out"),
               "start document ktqprint sample document, job 1\npage 1\nend of page 1\n"
               "end document\n");
 }

@@ -9,6 +9,7 @@
 #include "pclxl/xltoken.h"
 #include "platform/kernel/plat_test.h"
 #include "tests/pclxl/xlmemdev.h"
+#include "tests/support/allocsweep.h"
 #include "tools/pxldump/pxlrows.h"
 
 #include <gtest/gtest.h>
@@ -340,18 +341,22 @@ TEST(XLBlock, AllocationFailures)
     PDL_FreeCompBuffers(&m);  // nothing the second time
 
     // The scan row and the compression buffers: either step failing leaves nothing.
-    for (LONG k : {1, 2}) {
-        PLAT_FailAllocation(k);
-        EXPECT_FALSE(AllocateScanBuffers(&m, 61)) << k;
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(g_raster.dwScan, 0u) << k;
-        EXPECT_EQ(g_raster.dwComp, 0u) << k;
+    AllocSweep sweep;
+    while (sweep.Next()) {
+        BOOL ok = sweep.Run([&] { return AllocateScanBuffers(&m, 61); });
+        if (!sweep.Failed()) {
+            ASSERT_TRUE(ok) << "every allocation succeeded";
+            break;
+        }
+        EXPECT_FALSE(ok) << sweep.K();
+        EXPECT_EQ(g_raster.dwScan, 0u) << sweep.K();
+        EXPECT_EQ(g_raster.dwComp, 0u) << sweep.K();
     }
-    ASSERT_TRUE(AllocateScanBuffers(&m, 61));
+    EXPECT_EQ(sweep.Allocations(), 2) << "the scan row and the compression buffers";
     const BYTE *scan = (const BYTE *)(uintptr_t)g_raster.dwScan;
     for (int i = 0; i < 65; i++)
         EXPECT_EQ(scan[i], 0) << i;  // the pad after the row reads as zeros
-    EXPECT_EQ(g_raster.dwWorst, PDL_MaxDeltaRowSize(61));
+    EXPECT_EQ(g_raster.dwWorst, 72u) << "seven groups of eight bytes and the last five, nine each";
     FreeScanBuffers(&m);
     EXPECT_EQ(g_raster.dwScan, 0u);
     EXPECT_EQ(g_raster.dwComp, 0u);

@@ -270,52 +270,72 @@ std::string FirstDifference(const XLMemDev &m, const Bytes &want)
     return "";
 }
 
-TEST(XLGSCache, PageResetAtThePdevOffsets)
+// What the page and the job resets write into a PDEV image filled with 0xA5: each value at
+// its offset (a width of 0 is a real32), every other byte left; neither sends anything.
+TEST(XLGSCache, ResetsAtThePdevOffsets)
 {
-    XLMemDev m;
-    Bytes want;
-    Fill(&m, 0xA5, &want);
-    Put(&want, 304, 255, 1);         // FillMode
-    Put(&want, 305, 255, 1);         // ClipMode
-    Put(&want, 308, 0, 4);           // complex clip
-    Put(&want, 312, 255, 1);         // hatch
-    Put(&want, 492, 0xFFFFFFFF, 4);  // one-bit palette colours
-    Put(&want, 496, 0xFFFFFFFF, 4);
-    Put(&want, 500, 0, 1);           // palette kind
-    for (size_t at = 501; at <= 504; at++)
-        Put(&want, at, 100, 1);      // space, mapping, palette depth, depth
-    Put(&want, 505, 6, 1);           // brush and pen sources
-    Put(&want, 506, 6, 1);
-    Put(&want, 508, 0, 4);           // brush and pen colours
-    Put(&want, 512, 0, 4);
-    Put(&want, 682, 255, 1);         // object type
-    Put(&want, 712, 0, 2);           // last pattern
-    PCL6InitializePageGS(&m);
-    EXPECT_EQ(FirstDifference(m, want), "");
-    EXPECT_EQ(m.cPageResets, 1) << "the rest of the page reset";
-    EXPECT_TRUE(m.writes.empty()) << "a reset sends nothing";
-}
-
-TEST(XLGSCache, JobResetAtThePdevOffsets)
-{
-    XLMemDev m;
-    Bytes want;
-    Fill(&m, 0xA5, &want);
-    PutFloat(&want, 200, 1.0f);      // CharScale
-    PutFloat(&want, 204, 1.0f);
-    Put(&want, 304, 255, 1);
-    Put(&want, 305, 255, 1);
-    Put(&want, 308, 0, 4);
-    Put(&want, 312, 255, 1);
-    Put(&want, 440, 0, 4);           // CharAngle
-    want[530] &= ~0x01;              // its validity bit, 0x10000 of the flag word at 528
-    Put(&want, 682, 255, 1);
-    Put(&want, 712, 0, 2);
-    Put(&want, 714, 1000, 2);        // pattern id counter
-    PCL6InitializeJobGS(&m);
-    EXPECT_EQ(FirstDifference(m, want), "");
-    EXPECT_EQ(m.cPageResets, 0);
-    EXPECT_TRUE(m.writes.empty());
+    struct Value {
+        size_t at;
+        double value;
+        size_t width;
+    };
+    struct Row {
+        const char *name;
+        void (*reset)(PXLDEV);
+        std::vector<Value> values;
+        int cPageResets;  // calls of the rest of the page reset
+    };
+    const std::vector<Value> common = {  // what both resets write
+        {304, 255, 1},  // FillMode
+        {305, 255, 1},  // ClipMode
+        {308, 0, 4},    // complex clip
+        {312, 255, 1},  // hatch
+        {682, 255, 1},  // object type
+        {712, 0, 2},    // last pattern
+    };
+    const std::vector<Value> pageOnly = {
+        {492, 0xFFFFFFFF, 4},  // one-bit palette colours
+        {496, 0xFFFFFFFF, 4},
+        {500, 0, 1},    // palette kind
+        {501, 100, 1},  // space, mapping, palette depth, depth
+        {502, 100, 1},
+        {503, 100, 1},
+        {504, 100, 1},
+        {505, 6, 1},  // brush and pen sources
+        {506, 6, 1},
+        {508, 0, 4},  // brush and pen colours
+        {512, 0, 4},
+    };
+    const std::vector<Value> jobOnly = {
+        {200, 1.0, 0},           // CharScale
+        {204, 1.0, 0},
+        {440, 0, 4},             // CharAngle
+        {530, 0xA5 & ~0x01, 1},  // its validity bit, 0x10000 of the flag word at 528
+        {714, 1000, 2},          // pattern id counter
+    };
+    std::vector<Value> page = common;
+    page.insert(page.end(), pageOnly.begin(), pageOnly.end());
+    std::vector<Value> job = common;
+    job.insert(job.end(), jobOnly.begin(), jobOnly.end());
+    const Row rows[] = {
+        {"page reset", PCL6InitializePageGS, page, 1},
+        {"job reset", PCL6InitializeJobGS, job, 0},
+    };
+    for (const Row &r : rows) {
+        XLMemDev m;
+        Bytes want;
+        Fill(&m, 0xA5, &want);
+        for (const Value &v : r.values) {
+            if (v.width == 0)
+                PutFloat(&want, v.at, (FLOAT)v.value);
+            else
+                Put(&want, v.at, (DWORD)(LONGLONG)v.value, v.width);
+        }
+        r.reset(&m);
+        EXPECT_EQ(FirstDifference(m, want), "") << r.name;
+        EXPECT_EQ(m.cPageResets, r.cPageResets) << r.name;
+        EXPECT_TRUE(m.writes.empty()) << r.name << ": a reset sends nothing";
+    }
 }
 
 TEST(XLGSCache, DownloadedFontNames)

@@ -14,12 +14,11 @@
 #include "pclxl/xltext.h"
 #include "pclxl/xltoken.h"
 #include "tests/pclxl/xlmemdev.h"
+#include "tests/support/child.h"
+#include "tests/support/hostfile.h"
 #include "tools/pxldump/pxlcheck.h"
 
 #include <gtest/gtest.h>
-
-#include <stdio.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -116,22 +115,13 @@ TEST(XLSession, PxldumpListsTheJob)
     XLMemDev m;
     WriteJob(&m);
     std::string path = testing::TempDir() + "xlsession.pxl";
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
     std::vector<uint8_t> bytes = m.Bytes();
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    HostWrite(path, std::string(bytes.begin(), bytes.end()));
 
-    std::string cmd = std::string(KTQ_PXLDUMP) + " '" + path + "' 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[512];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, got);
-    int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    ChildResult r = RunChild(KTQ_PXLDUMP, {path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string &out = r.out;
     EXPECT_EQ(out,
               "00000000  UEL\n"
               "00000009  PJL @PJL\n"

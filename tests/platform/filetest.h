@@ -4,42 +4,27 @@
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/hostfile.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-// The host path of a Windows path (which must map).
-inline std::string HostOf(LPCWSTR pszWin)
-{
-    char host[4096];
-    EXPECT_TRUE(PLAT_MapPath(pszWin, host, sizeof host));
-    return host;
-}
-
+// Host files at Windows paths of the machine.
 inline void PutFile(LPCWSTR pszWin, const std::string &content)
 {
-    std::ofstream out(HostOf(pszWin), std::ios::binary | std::ios::trunc);
-    out << content;
-    EXPECT_TRUE(out.good());
+    HostWrite(HostOf(pszWin), content);
 }
 
 inline std::string GetFile(LPCWSTR pszWin)
 {
-    std::ifstream in(HostOf(pszWin), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return HostRead(HostOf(pszWin));
 }
 
 inline bool HostExists(LPCWSTR pszWin)
 {
-    struct stat64 st;
-    return stat64(HostOf(pszWin).c_str(), &st) == 0;
+    return HostExists(HostOf(pszWin));
 }
 
 // Restores the temporary path, drive types and free space when a test ends.

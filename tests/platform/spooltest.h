@@ -3,11 +3,11 @@
 #pragma once
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/child.h"
+#include "tests/support/hostfile.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <string.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -22,42 +22,10 @@ inline std::vector<BYTE> TestDevmode(WORD extra, BYTE fill)
     return dm;
 }
 
-// The bytes of a host file; empty when it cannot be read.
-inline std::string ReadHostFile(const std::string &path)
-{
-    std::string s;
-    if (FILE *f = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, n);
-        fclose(f);
-    }
-    return s;
-}
-
-struct ChildResult {
-    int status;  // exit status, -1 when it did not exit
-    std::string out;
-};
-
 // Runs spoolchild (path in KTQ_SPOOLCHILD) on the machine root of this process.
-inline ChildResult RunChild(const std::vector<std::string> &args)
+inline ChildResult RunSpoolChild(const std::vector<std::string> &args)
 {
-    std::string cmd = "'" KTQ_SPOOLCHILD "'";
-    for (const std::string &a : args)
-        cmd += " '" + a + "'";
-    ChildResult r{-1, ""};
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunChild(KTQ_SPOOLCHILD, args);
 }
 
 // Hex of a byte range, as spoolchild prints it.

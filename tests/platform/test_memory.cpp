@@ -1,22 +1,14 @@
 // Global memory: zero fill, lock counts, handles of pointers, resizing, injected failures.
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/leakcheck.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
 
 namespace {
 
-class GlobalMemory : public ::testing::Test {
-protected:
-    void SetUp() override { live_ = PLAT_GlobalLiveBlocks(); }
-    void TearDown() override
-    {
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_) << "a block leaked";
-    }
-    LONG live_ = 0;
-};
+class GlobalMemory : public GlobalBlockTest {};
 
 TEST_F(GlobalMemory, MovableZeroFilledBlockLocksAndCounts)
 {

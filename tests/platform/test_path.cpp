@@ -1,12 +1,12 @@
 // Windows paths map into the machine root, without regard to case, and never out of it.
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/hostfile.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -21,7 +21,7 @@ struct PathCase {
 TEST(Path, MapTable)
 {
     TestMachine m;
-    std::ofstream(m.Root() + "/c/WINDOWS/Fonts/DejaVuSans.ttf") << "x";
+    HostWrite(m.Root() + "/c/WINDOWS/Fonts/DejaVuSans.ttf", "x");
     const PathCase cases[] = {
         {"plain", u"C:\\WINDOWS\\Fonts", "c/WINDOWS/Fonts", 0},
         {"case and slashes", u"c:/windows/fonts/dejavusans.TTF", "c/WINDOWS/Fonts/DejaVuSans.ttf", 0},

@@ -1,13 +1,12 @@
 // Profile files: reading, listing, writing and deleting on real files in the machine root,
 // with the real functions' truncation and default rules and damaged files.
 #include "platform/kernel/platform.h"
+#include "tests/support/hostfile.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,22 +25,9 @@ protected:
     TestMachine m;
 
     std::string HostOf(const std::string &winDirName) { return m.Root() + "/c/WINDOWS/" + winDirName; }
-    void Put(const std::string &name, const std::string &bytes)
-    {
-        std::ofstream(HostOf(name), std::ios::binary) << bytes;
-    }
-    std::string Bytes(const std::string &name)
-    {
-        std::ifstream in(HostOf(name), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    BOOL Exists(const std::string &name)
-    {
-        struct stat st;
-        return stat(HostOf(name).c_str(), &st) == 0;
-    }
+    void Put(const std::string &name, const std::string &bytes) { HostWrite(HostOf(name), bytes); }
+    std::string Bytes(const std::string &name) { return HostRead(HostOf(name)); }
+    BOOL Exists(const std::string &name) { return HostExists(HostOf(name)); }
     std::u16string Get(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPCWSTR file, DWORD size = 256)
     {
         WCHAR buf[256];

@@ -3,12 +3,12 @@
 #include "platform/kernel/plat_setup.h"
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
+#include "tests/support/hostfile.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +33,8 @@ protected:
         // What is no font gives no value: text under a font's name, other files, a folder,
         // and a FIFO, which must not block the scan.
         std::string fonts = m.Root() + "/c/WINDOWS/Fonts/";
-        std::ofstream(fonts + "broken.ttf") << "not a font at all";
-        std::ofstream(fonts + "desktop.ini") << "[.ShellClassInfo]\r\n";
+        HostWrite(fonts + "broken.ttf", "not a font at all");
+        HostWrite(fonts + "desktop.ini", "[.ShellClassInfo]\r\n");
         mkdir((fonts + "sub").c_str(), 0777);
         mkfifo((fonts + "pipe.ttf").c_str(), 0666);
     }

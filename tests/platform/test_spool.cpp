@@ -5,12 +5,11 @@
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
 #include "tests/platform/spooltest.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,19 +24,9 @@ class SpoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(mkdir((machine_.Root() + "/c/OUTPUT").c_str(), 0777), 0);
-        ASSERT_TRUE(PLAT_SpoolAddPort(kPort, kOutput)) << GetLastError();
         devmode_ = TestDevmode(468, 0x11);
-        PLAT_PRINTERSPEC spec = {kPrinter,
-                                 u"KTQ PCL XL",
-                                 3,
-                                 u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\KTQLGa3.DLL",
-                                 u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\MODEL.PDD",
-                                 u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\KTQLIFa3.DLL",
-                                 kPort,
-                                 PRINTER_ATTRIBUTE_LOCAL,
-                                 devmode_.data()};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter(
+            {.name = kPrinter, .port = kPort, .output = kOutput, .devmode = devmode_.data()}));
     }
     void TearDown() override
     {
@@ -52,7 +41,7 @@ protected:
         EXPECT_TRUE(OpenPrinterW(kPrinter, &h, access ? &defaults : nullptr)) << GetLastError();
         return h;
     }
-    std::string Output() { return ReadHostFile(machine_.Root() + "/c/OUTPUT/ktq1.prn"); }
+    std::string Output() { return HostRead(machine_.Root() + "/c/OUTPUT/ktq1.prn"); }
     std::string StateFile() { return machine_.Root() + "/spooler/state.dat"; }
 
     // The printer's stored default DEVMODE, read at level 2.
@@ -265,11 +254,11 @@ TEST_F(SpoolTest, ValueStoredByOneProcessIsReadByAnother)
     DWORD stamp = 0x12345678;
     ASSERT_EQ(SetPrinterDataW(h, u"PDD_Time", REG_DWORD, (const BYTE *)&stamp, 4), NO_ERROR);
 
-    ChildResult r = RunChild({"Guest", "0", "0", "laser one", "get:PDD_Time"});
+    ChildResult r = RunSpoolChild({"Guest", "0", "0", "laser one", "get:PDD_Time"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "4 78563412\n") << "the second process sees the first one's value";
 
-    r = RunChild({"Administrator", "1", "F000C", "Laser One", "set:BDD_Time:4:01000000",
+    r = RunSpoolChild({"Administrator", "1", "F000C", "Laser One", "set:BDD_Time:4:01000000",
                   "set:BDD_Data:3:A0A1A2", "dmbyte:300:0x5A"});
     ASSERT_EQ(r.status, 0);
     DWORD type = 0, value = 0, needed = 0;
@@ -283,7 +272,7 @@ TEST_F(SpoolTest, ValueStoredByOneProcessIsReadByAnother)
     dm[300] = 0x5A;
     EXPECT_EQ(StoredDevmode(), dm) << "the second process's default DEVMODE";
 
-    r = RunChild({"Guest", "0", "0", "Laser One", "set:BDD_Time:4:02000000"});
+    r = RunSpoolChild({"Guest", "0", "0", "Laser One", "set:BDD_Time:4:02000000"});
     EXPECT_EQ(r.status, 1) << "a plain user cannot store printer data";
     EXPECT_EQ(GetPrinterDataW(h, u"BDD_Time", &type, (LPBYTE)&value, 4, &needed), NO_ERROR);
     EXPECT_EQ(value, 1u);
@@ -295,17 +284,18 @@ TEST_F(SpoolTest, ProcessesStoringAtOnceLoseNoValue)
     // Each process reads, changes and rewrites the whole store: without the lock some
     // values would be lost.
     const int kChildren = 8;
-    std::vector<FILE *> children;
+    std::vector<ChildProcess> children;
     for (int i = 0; i < kChildren; i++) {
-        std::string cmd = "'" KTQ_SPOOLCHILD "' Administrator 1 F000C 'Laser One'";
+        std::vector<std::string> args{"Administrator", "1", "F000C", "Laser One"};
         for (int k = 0; k < 5; k++)
-            cmd += " set:V" + std::to_string(i) + "_" + std::to_string(k) + ":4:0" +
-                   std::to_string(i) + "000000";
-        children.push_back(popen(cmd.c_str(), "r"));
-        ASSERT_NE(children.back(), nullptr);
+            args.push_back("set:V" + std::to_string(i) + "_" + std::to_string(k) + ":4:0" +
+                           std::to_string(i) + "000000");
+        children.push_back(StartChild(KTQ_SPOOLCHILD, args));
     }
-    for (FILE *c : children)
-        EXPECT_EQ(pclose(c), 0);
+    for (ChildProcess &c : children) {
+        ChildResult r = WaitChild(c);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
     HANDLE h = Open(0);
     for (int i = 0; i < kChildren; i++)
         for (int k = 0; k < 5; k++) {
@@ -718,15 +708,54 @@ TEST_F(SpoolTest, InstallingRefusesBadPrintersAndPorts)
     EXPECT_TRUE(PLAT_SpoolAddPrinter(&spec));
 }
 
+// The store's bytes after its magic, field by field, as the format lays them out: 32-bit
+// little-endian numbers, strings as a count of UTF-16 units and the units, blobs as a byte
+// count and the bytes. Each field is one the test damages (all its bytes 0xFF), with what
+// reading the printer's value gives then; a string's or blob's count and its first unit or
+// byte are fields of their own.
+struct StoreLayout {
+    struct Field {
+        std::string name;
+        size_t at, size;
+        DWORD err;
+    };
+    std::vector<BYTE> bytes;
+    std::vector<Field> fields;
+
+    void U32(const std::string &name, DWORD v, DWORD err)
+    {
+        fields.push_back({name, bytes.size(), 4, err});
+        for (int i = 0; i < 4; i++)
+            bytes.push_back((BYTE)(v >> (8 * i)));
+    }
+    void Str(const std::string &name, const std::u16string &s, DWORD errUnit)
+    {
+        U32(name + " length", (DWORD)s.size(), ERROR_INVALID_DATA);
+        fields.push_back({name, bytes.size(), 2, errUnit});
+        for (char16_t c : s) {
+            bytes.push_back((BYTE)c);
+            bytes.push_back((BYTE)(c >> 8));
+        }
+    }
+    // A blob; at is a second field of 2 bytes inside it, with its own result.
+    void Blob(const std::string &name, const std::vector<BYTE> &b, DWORD errByte, size_t at = 0,
+              DWORD errAt = NO_ERROR)
+    {
+        U32(name + " size", (DWORD)b.size(), ERROR_INVALID_DATA);
+        fields.push_back({name, bytes.size(), 1, errByte});
+        if (at)
+            fields.push_back({name + " at " + std::to_string(at), bytes.size() + at, 2, errAt});
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+};
+
 TEST_F(SpoolTest, DamagedStoreFailsWithoutACrash)
 {
     HANDLE h = Open(PRINTER_ALL_ACCESS);
     ASSERT_EQ(SetPrinterDataW(h, u"TTSubstTable", REG_BINARY, (const BYTE *)"abcd", 4), NO_ERROR);
-    std::string good = ReadHostFile(StateFile());
+    std::string good = HostRead(StateFile());
     ASSERT_GT(good.size(), 100u);
-    auto put = [&](const std::string &bytes) {
-        std::ofstream(StateFile(), std::ios::binary | std::ios::trunc) << bytes;
-    };
+    auto put = [&](const std::string &bytes) { HostWrite(StateFile(), bytes); };
     DWORD needed, type;
     BYTE buf[8];
     for (size_t len = 0; len < good.size(); len++) {
@@ -737,16 +766,36 @@ TEST_F(SpoolTest, DamagedStoreFailsWithoutACrash)
         EXPECT_EQ(GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed), ERROR_INVALID_DATA)
             << len;
     }
-    // Counts and sizes far beyond the file: the printer count (the last list) and every
-    // 32-bit word in turn.
-    for (size_t at = 12; at + 4 <= good.size(); at += 4) {
+    // Every field of the store in turn: a count or size far beyond the file is damage; a
+    // changed name loses the printer or the value; any other changed field still reads.
+    StoreLayout layout;
+    layout.U32("version", 1, ERROR_INVALID_DATA);
+    layout.U32("port count", 1, ERROR_INVALID_DATA);
+    layout.Str("port name", kPort, NO_ERROR);
+    layout.Str("port output", kOutput, NO_ERROR);
+    layout.U32("form count", 0, ERROR_INVALID_DATA);
+    layout.U32("printer count", 1, ERROR_INVALID_DATA);
+    layout.Str("printer name", kPrinter, ERROR_INVALID_PRINTER_NAME);
+    layout.Str("driver name", u"KTQ PCL XL", NO_ERROR);
+    layout.U32("driver version", 3, NO_ERROR);
+    layout.Str("driver path", KTQ_DRIVER_DIR u"KTQLGa3.DLL", NO_ERROR);
+    layout.Str("data file", KTQ_DRIVER_DIR u"MODEL.PDD", NO_ERROR);
+    layout.Str("config file", KTQ_DRIVER_DIR u"KTQLIFa3.DLL", NO_ERROR);
+    layout.Str("printer port", kPort, NO_ERROR);
+    layout.U32("attributes", PRINTER_ATTRIBUTE_LOCAL, NO_ERROR);
+    layout.Blob("DEVMODE", devmode_, NO_ERROR, PLAT_DEVMODE_DMSIZE_OFFSET, ERROR_INVALID_DATA);
+    layout.U32("value count", 1, ERROR_INVALID_DATA);
+    layout.Str("value name", u"TTSubstTable", ERROR_FILE_NOT_FOUND);
+    layout.U32("value type", REG_BINARY, NO_ERROR);
+    layout.Blob("value data", {'a', 'b', 'c', 'd'}, NO_ERROR);
+    ASSERT_EQ(Hex((const BYTE *)good.data() + 8, good.size() - 8),
+              Hex(layout.bytes.data(), layout.bytes.size()))
+        << "the store holds what the test installed, in the format's layout";
+    for (const StoreLayout::Field &f : layout.fields) {
         std::string bad = good;
-        memset(&bad[at], 0xFF, 4);
+        memset(&bad[8 + f.at], 0xFF, f.size);
         put(bad);
-        DWORD err = GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed);
-        EXPECT_TRUE(err == NO_ERROR || err == ERROR_INVALID_DATA ||
-                    err == ERROR_INVALID_PRINTER_NAME || err == ERROR_FILE_NOT_FOUND)
-            << at << ": " << err;
+        EXPECT_EQ(GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed), f.err) << f.name;
     }
     put(good);
     EXPECT_EQ(GetPrinterDataW(h, u"TTSubstTable", &type, buf, 8, &needed), NO_ERROR);

@@ -6,7 +6,9 @@
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@
 #include <string>
 
 #define DRVLIBTEST_PRINTER u"KTQ Laser 5100"
-#define DRVLIBTEST_DATAFILE PLAT_DRIVER_DIR u"\\3\\MODEL.PDD"
+#define DRVLIBTEST_DATAFILE KTQ_DRIVER_DIR u"MODEL.PDD"
 
 // Makes the platform answer the version record of a system code.
 inline void SetSystemCode(WindowsVersionCode code)
@@ -59,14 +61,6 @@ protected:
         GlobalBlockTest::TearDown();
     }
 
-    // The host path of a Windows path of the machine.
-    std::string Host(const std::u16string &winPath)
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(winPath.c_str(), host, sizeof host));
-        return host;
-    }
-
     TestMachine machine_;
 };
 
@@ -76,26 +70,21 @@ protected:
     void SetUp() override
     {
         DrvLibTest::SetUp();
-        ASSERT_TRUE(PLAT_SpoolAddPort(u"KTQ1:", u"C:\\OUTPUT\\laser.prn")) << GetLastError();
-        PLAT_PRINTERSPEC spec = {DRVLIBTEST_PRINTER,
-                                 u"KTQ PCL XL",
-                                 3,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL",
-                                 DRVLIBTEST_DATAFILE,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL",
-                                 u"KTQ1:",
-                                 PRINTER_ATTRIBUTE_LOCAL,
-                                 nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter({.name = DRVLIBTEST_PRINTER, .dataFile = DRVLIBTEST_DATAFILE}));
         ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hPrinter_, nullptr)) << GetLastError();
+        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
     }
     void TearDown() override
     {
+        if (hAdmin_)
+            ClosePrinter(hAdmin_);
         if (hPrinter_)
             ClosePrinter(hPrinter_);
         PLAT_SetUser(u"Administrator", TRUE);
         DrvLibTest::TearDown();
     }
 
-    HANDLE hPrinter_ = nullptr;
+    HANDLE hPrinter_ = nullptr;  // opened with the default rights
+    HANDLE hAdmin_ = nullptr;    // opened with every right
 };

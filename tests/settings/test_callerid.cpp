@@ -2,14 +2,14 @@
 // record, the size rules of its getters, and a file name that tries to start a PJL command.
 #include "settings/callerid.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/allocsweep.h"
+#include "tests/support/child.h"
+#include "tests/support/hostfile.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -120,19 +120,18 @@ TEST_F(CallerId, ExecutableWithoutAVersionRecordIsNotIdentified)
 TEST_F(CallerId, EveryAllocationFailureGivesNoRecord)
 {
     Register();
-    CallerInfo *p = nullptr;
-    LONG k = 1;
-    for (; k < 20; k++) {
-        PLAT_FailAllocation(k);
-        p = CALLERID_InitAppInfo();
-        PLAT_FailAllocation(0);
-        if (p)
-            break;
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_) << "allocation " << k << " failed: a leak";
+    AllocSweep s;
+    while (s.Next()) {
+        CallerInfo *p = s.Run([] { return CALLERID_InitAppInfo(); });
+        if (s.Failed()) {
+            EXPECT_EQ(p, nullptr) << "allocation " << s.K() << " failed";
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_) << "allocation " << s.K() << " failed: a leak";
+        } else {
+            ASSERT_NE(p, nullptr);
+        }
+        CALLERID_FreeAppInfo(p);
     }
-    ASSERT_NE(p, nullptr);
-    EXPECT_GE(k, 6) << "the record, two work buffers, two texts and the version block";
-    CALLERID_FreeAppInfo(p);
+    EXPECT_EQ(s.Allocations(), 6) << "the record, two work buffers, two texts and the version block";
 }
 
 TEST_F(CallerId, ReadingTheVersionIntoARecord)
@@ -229,40 +228,18 @@ TEST(CallerIdText, FileNameOfAPath)
 // Runs a copy of this program at a path below a new directory as the child above; its output.
 std::string RunCopyNamed(const std::string &name, int *pStatus)
 {
-    char tmpl[] = "/tmp/ktqcaller.XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (!dir)
+    HostTempFolder dir("ktqcaller");
+    if (dir.Path().empty())
         return "";
-    std::string copy = std::string(dir) + "/" + name;
-    std::string cmd = "mkdir -p \"$(dirname \"$KTQ_COPY\")\" && cp /proc/" +
-                      std::to_string(getpid()) + "/exe \"$KTQ_COPY\"";
-    setenv("KTQ_COPY", copy.c_str(), 1);
-    int rc = system(cmd.c_str());
-    unsetenv("KTQ_COPY");
+    std::string copy = dir.Path() + "/" + name;
+    HostMakeFolders(copy);
+    HostWrite(copy, HostRead("/proc/self/exe"));
     std::string out;
-    int fds[2];
-    if (rc == 0 && chmod(copy.c_str(), 0755) == 0 && pipe(fds) == 0) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            setenv("KTQ_CALLERID_CHILD", "1", 1);
-            execl(copy.c_str(), copy.c_str(), (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[1024];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, (size_t)n);
-        close(fds[0]);
-        int st = 0;
-        waitpid(pid, &st, 0);
-        *pStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (chmod(copy.c_str(), 0755) == 0) {
+        ChildResult r = RunChild(copy, {}, ChildSetup{{"KTQ_CALLERID_CHILD=1"}, {}, ""});
+        *pStatus = r.status;
+        out = r.out;
     }
-    setenv("KTQ_COPY", dir, 1);
-    (void)!system("rm -rf \"$KTQ_COPY\"");
-    unsetenv("KTQ_COPY");
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include "settings/paperid.h"
 #include "settings/envmem.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 
@@ -46,8 +47,7 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &g_hPrinter, &all)) << GetLastError();
+        g_hPrinter = hAdmin_;
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", DRVLIBTEST_DATAFILE);
         old_ = CfgSetConfigBuilder(TestBuild);
@@ -67,7 +67,7 @@ protected:
             ENV_FreeDevmode(p);
         CfgSetConfigBuilder(old_);
         CfgSetPaperIDUpdate(oldPaper_);
-        ClosePrinter(g_hPrinter);
+        g_hPrinter = nullptr;
         DrvLibPrinterTest::TearDown();
     }
 
@@ -159,7 +159,7 @@ TEST_F(CfgCache, SectionAccessReleasesTheConfigurationLock)
     const WORD *pw = (const WORD *)GetAndHoldSectionData(dmA_, 0, CFGSECT_PAPER_ID);
     ASSERT_NE(pw, nullptr);
     memcpy(&w, pw, 2);
-    EXPECT_NE(w, 0);
+    EXPECT_EQ(w, 1) << "the first paper, Letter, is the spooler's form 1";
     ReleaseSectionData(dmA_, CFGSECT_PAPER_ID);
     EXPECT_EQ(GetAndLockSection(nullptr, CFGSECT_MODEL), nullptr);
 }
@@ -167,23 +167,22 @@ TEST_F(CfgCache, SectionAccessReleasesTheConfigurationLock)
 TEST_F(CfgCache, MemoryRunsOutWhileRetrieving)
 {
     ASSERT_TRUE(RetrieveDeviceInfo(dmA_, nullptr));  // stores the printer data once
-    BOOL fDone = FALSE;
-    for (LONG k = 1; k < 300 && !fDone; k++) {
+    AllocSweep s;
+    while (s.Next()) {
         DiscardDeviceInfo(dmA_, TRUE);
         LONG live = PLAT_GlobalLiveBlocks();
-        PLAT_FailAllocation(k);
-        BOOL ok = RetrieveDeviceInfo(dmA_, DRVLIBTEST_DATAFILE);
-        PLAT_FailAllocation(0);
+        BOOL ok = s.Run([&] { return RetrieveDeviceInfo(dmA_, DRVLIBTEST_DATAFILE); });
         if (!ok) {
-            EXPECT_EQ(dmA_->hCfg, nullptr) << k;
-            EXPECT_EQ(CfgModel, nullptr) << k;
+            EXPECT_TRUE(s.Failed()) << "every allocation succeeded";
+            EXPECT_EQ(dmA_->hCfg, nullptr) << s.K();
+            EXPECT_EQ(CfgModel, nullptr) << s.K();
             DiscardDeviceInfo(dmA_, TRUE);
-            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << k;
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << s.K();
         } else {
-            EXPECT_EQ(dmA_->hCfg, ghCfg) << k;
-            fDone = k > 20;
+            EXPECT_EQ(dmA_->hCfg, ghCfg) << s.K();
         }
     }
+    EXPECT_GT(s.Allocations(), 20);
 }
 
 TEST_F(CfgCache, TwoThreadsRebuildAndReadWithoutDeadlock)

@@ -11,85 +11,45 @@
 
 namespace {
 
-LONG Le32(const std::vector<BYTE> &b, size_t off)
-{
-    return (LONG)((DWORD)b[off] | (DWORD)b[off + 1] << 8 | (DWORD)b[off + 2] << 16 |
-                  (DWORD)b[off + 3] << 24);
-}
-
 LONG Le16(const std::vector<BYTE> &b, size_t off)
 {
     return (LONG)(WORD)(b[off] | b[off + 1] << 8);
 }
 
-TEST(CfgLayout, BuiltBlockHasEveryFieldAtItsOffset)
+// The stored image: the block as it is (its layout is held by the header's static_asserts)
+// with the format's version and head size, slots without handles or pointers, then the
+// sections' bytes; a built block's slot holds its section's handle.
+TEST(CfgLayout, BuiltImageIsTheBlockThenTheSections)
 {
     CfgBuilder b;
-    CfgInfo &h = b.Head();
-    h.CfgPrinterLanguage = 4;
-    h.CfgLanguageLevel = 0xA004;
-    h.CfgLanguageId = 7;
-    h.CfgFontPitch = 10;
-    h.CfgThroughput = 35;
-    h.CfgNumPrinterFonts = 80;
-    h.CfgWMarkFontType = 1;
-    for (int i = 0; i < CFGLAYOUT_WORDS; i++)
-        h.CfgLayoutOptions[i] = 100 + i;
-    for (int i = 0; i < CFGBINDER_WORDS; i++)
-        h.CfgBinderOptions[i] = 200 + i;
-    h.CfgGeneralOptions = 300;
-    h.CfgCustomPaper = {1, 2, 3, 4, 5, 6, 7, -1, {9, 10, 11, 12}, {13, 14, 15, 16}};
-    h.CfgCustomCover.lMinWidth = 0x11111111;
-    h.CfgCustomPrint.FullBleed.lBottom = 0x22222222;
+    b.Head().CfgThroughput = 35;
     b.Flags(0x4000001).Words(CFGSECT_TRAY_ID, {7, -2}).Default(CFGSECT_TRAY_ID, 1);
     b.UpdateType(CFGSECT_TRAY_ID, 2);
     const std::vector<BYTE> img = b.Image();
 
-    ASSERT_EQ(img.size(), 1939u + 4u);
-    EXPECT_EQ(Le16(img, 0), 37);
-    EXPECT_EQ(Le32(img, 6), 4);
-    EXPECT_EQ(Le32(img, 10), 0xA004);
-    EXPECT_EQ(img[14], 7);
-    EXPECT_EQ(Le32(img, 27), 1) << "custom paper: minimum width";
-    EXPECT_EQ(Le32(img, 27 + 20), 6) << "default length";
-    EXPECT_EQ(Le32(img, 27 + 24), 7) << "paper index A";
-    EXPECT_EQ(Le32(img, 27 + 28), -1) << "paper index B";
-    EXPECT_EQ(Le32(img, 27 + 32), 9) << "left margin";
-    EXPECT_EQ(Le32(img, 27 + 36), 10) << "right margin";
-    EXPECT_EQ(Le32(img, 27 + 60), 16) << "full-bleed bottom margin";
-    EXPECT_EQ(img[91], 10);
-    EXPECT_EQ(Le32(img, 92), 0x4000001);
-    EXPECT_EQ(Le32(img, 96), 35);
-    EXPECT_EQ(Le32(img, 100), 80);
-    EXPECT_EQ(Le32(img, 104), 1);
-    for (int i = 0; i < 7; i++)
-        EXPECT_EQ(Le32(img, 108 + 4 * i), 100 + i) << "layout word " << i;
-    for (int i = 0; i < 3; i++)
-        EXPECT_EQ(Le32(img, 136 + 4 * i), 200 + i) << "binder word " << i;
-    EXPECT_EQ(Le32(img, 148), 300);
-    EXPECT_EQ(Le16(img, 152), 362);
-    EXPECT_EQ(Le32(img, 218), 0x11111111) << "custom cover record";
-    EXPECT_EQ(Le32(img, 282 + 60), 0x22222222) << "custom print record";
-
-    const size_t slot = 362 + 29 * CFGSECT_TRAY_ID;
-    EXPECT_EQ(Le32(img, slot + 0), 2) << "count";
-    EXPECT_EQ(Le32(img, slot + 4), 2) << "entry size";
-    EXPECT_EQ(Le32(img, slot + 8), 4) << "length";
-    EXPECT_EQ(Le32(img, slot + 12), 1) << "default";
-    EXPECT_EQ(Le32(img, slot + 16), 2) << "update type";
-    EXPECT_EQ(Le32(img, slot + 21), 0) << "no handle in a stored image";
-    EXPECT_EQ(Le32(img, slot + 25), 0) << "no pointer in a stored image";
-    EXPECT_EQ(Le16(img, 1939), 7) << "section data follows the block";
-    EXPECT_EQ(Le16(img, 1941), 0xFFFE);
+    ASSERT_EQ(img.size(), sizeof(CfgInfo) + 4u);
+    CfgInfo head;
+    memcpy(&head, img.data(), sizeof head);
+    EXPECT_EQ(CfgVal(head.CfgVersion), 37);
+    EXPECT_EQ(CfgVal(head.CfgHeaderSize), 362);
+    EXPECT_EQ(CfgVal(head.CfgThroughput), 35);
+    EXPECT_EQ(CfgVal(head.CfgFlags), 0x4000001u);
+    const SectInfo &slot = head.CfgSections[CFGSECT_TRAY_ID];
+    EXPECT_EQ(CfgVal(slot.nCount), 2) << "count";
+    EXPECT_EQ(CfgVal(slot.nEntrySize), 2) << "entry size";
+    EXPECT_EQ(CfgVal(slot.nLength), 4) << "length";
+    EXPECT_EQ(CfgVal(slot.nDefault), 1) << "default";
+    EXPECT_EQ(CfgVal(slot.nUpdateType), 2) << "update type";
+    EXPECT_EQ(CfgVal(slot.hData), nullptr) << "no handle in a stored image";
+    EXPECT_EQ(CfgVal(slot.pData), nullptr) << "no pointer in a stored image";
+    EXPECT_EQ(Le16(img, sizeof(CfgInfo)), 7) << "section data follows the block";
+    EXPECT_EQ(Le16(img, sizeof(CfgInfo) + 2), 0xFFFE);
 
     HGLOBAL hCfg = b.Build();
     ASSERT_NE(hCfg, nullptr);
-    const BYTE *p = (const BYTE *)GlobalLock(hCfg);
-    HGLOBAL hData;
-    memcpy(&hData, p + slot + 21, 4);
-    EXPECT_NE(hData, nullptr);
-    EXPECT_EQ(GlobalSize(hData), 4u) << "a live block's slot holds its section's handle";
-    GlobalUnlock(hCfg);
+    SectInfo live = CfgSlot(hCfg, CFGSECT_TRAY_ID);
+    EXPECT_NE(CfgVal(live.hData), nullptr);
+    EXPECT_EQ(GlobalSize(live.hData), 4u) << "a live block's slot holds its section's handle";
     CfgFreeBlock(hCfg);
 }
 

@@ -3,6 +3,7 @@
 #include "settings/cfgsect.h"
 #include "settings/cfgupdate.h"
 #include "tests/support/cfgbuild.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/leakcheck.h"
 
 #include "platform/kernel/plat_test.h"
@@ -30,23 +31,26 @@ TEST_F(CfgSect, AllocationStopsAtTheFirstFailureAndKeepsWhatItMade)
 {
     // The three non-empty slots 0, 2 and 3 come before slot 5; fail the first to fourth.
     const int kNonEmpty[4] = {0, 2, 3, 5};
-    for (int fail = 1; fail <= 4; fail++) {
+    AllocSweep sweep;
+    while (sweep.Next()) {
+        const LONG fail = sweep.K();
         SCOPED_TRACE(::testing::Message() << "allocation " << fail << " fails");
         SectInfo s[6];
         Lengths(s);
-        PLAT_FailAllocation(fail);
-        EXPECT_FALSE(AllocSectionHandles(s, 6));
-        PLAT_FailAllocation(0);
+        BOOL ok = sweep.Run([&] { return AllocSectionHandles(s, 6); });
+        EXPECT_EQ(ok, !sweep.Failed());
+        const LONG made = sweep.Failed() ? fail - 1 : 4;
         for (int k = 0; k < 6; k++) {
-            BOOL made = FALSE;
-            for (int j = 0; j < fail - 1; j++)
-                made |= kNonEmpty[j] == k;
-            EXPECT_EQ(s[k].hData != nullptr, made) << "slot " << k;
+            BOOL held = FALSE;
+            for (int j = 0; j < made; j++)
+                held |= kNonEmpty[j] == k;
+            EXPECT_EQ(s[k].hData != nullptr, held) << "slot " << k;
             EXPECT_EQ(CfgVal(s[k].pData), nullptr) << "slot " << k;
         }
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_ + fail - 1);
+        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live_ + made);
         FreeSectionHandles(s, 6);
     }
+    EXPECT_EQ(sweep.Allocations(), 4) << "one block for each non-empty slot";
 }
 
 TEST_F(CfgSect, LockUnlockAndFreeTheBlocksOfNonEmptySlots)

@@ -9,13 +9,13 @@
 #include "settings/cfgupdate.h"
 #include "settings/paperid.h"
 #include "tests/settings/drvlibtest.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/cfgbuild.h"
 
 #include <string.h>
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -29,61 +29,46 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
         old_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", DRVLIBTEST_DATAFILE);
         SetAge(DRVLIBTEST_DATAFILE, 1000);
-        h_ = NewBlock();
+        h_ = CfgNewBlock();
         ASSERT_NE(h_, nullptr);
     }
     void TearDown() override
     {
         CfgFreeBlock(h_);
         CfgSetPaperIDUpdate(old_);
-        ClosePrinter(hAdmin_);
         DrvLibPrinterTest::TearDown();
     }
 
-    static HGLOBAL NewBlock()
-    {
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
-        if (!h)
-            return nullptr;
-        CfgInfo *p = (CfgInfo *)GlobalLock(h);
-        InitializeCFGInfoHdrs(p);
-        InitializeAllCFGSections(p);
-        GlobalUnlock(h);
-        return h;
-    }
     // Sets a file's modification time to secondsAgo before now.
     void SetAge(const std::u16string &win, long secondsAgo)
     {
         struct utimbuf t;
         t.actime = t.modtime = time(nullptr) - secondsAgo;
-        ASSERT_EQ(utime(Host(win).c_str(), &t), 0);
+        ASSERT_EQ(utime(HostOf(win).c_str(), &t), 0);
     }
     std::vector<BYTE> HostBytes(const std::u16string &win)
     {
-        std::ifstream in(Host(win), std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+        std::string b = HostRead(HostOf(win));
+        return std::vector<BYTE>(b.begin(), b.end());
     }
     void PutHostBytes(const std::u16string &win, const std::vector<BYTE> &b)
     {
-        std::ofstream out(Host(win), std::ios::binary | std::ios::trunc);
-        out.write((const char *)b.data(), (std::streamsize)b.size());
+        HostWrite(HostOf(win), std::string(b.begin(), b.end()));
     }
     // Makes the description unreadable while keeping its time: a load that still succeeds
     // came from a stored form.
     void BreakDescription()
     {
         struct stat st;
-        ASSERT_EQ(stat(Host(DRVLIBTEST_DATAFILE).c_str(), &st), 0);
+        ASSERT_EQ(stat(HostOf(DRVLIBTEST_DATAFILE).c_str(), &st), 0);
         PutHostBytes(DRVLIBTEST_DATAFILE, std::vector<BYTE>{'x', '\n'});
         struct utimbuf t;
         t.actime = t.modtime = st.st_mtime;
-        ASSERT_EQ(utime(Host(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
+        ASSERT_EQ(utime(HostOf(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
     }
     std::vector<BYTE> RegData(const char16_t *name)
     {
@@ -139,25 +124,23 @@ protected:
         GlobalUnlock(h_);
     }
 
-    // Loads with the k-th allocation failing, for k = 1, 2, ... until a long run of loads
-    // works (every allocation after a load's last one succeeds). A load that fails leaves no
-    // section block and no other block; one that works is handed to loaded. The number of
-    // loads that failed.
+    // Loads once with each allocation a load makes failing, then with every allocation
+    // granted. A load that fails leaves no section block and no other block; one that works
+    // is handed to loaded, and the last one works. The number of loads that failed.
     int SweepAllocations(const std::function<BOOL()> &load, const std::function<void(LONG)> &loaded)
     {
         int failed = 0;
-        for (LONG k = 1, run = 0; run < 100; k++) {
+        AllocSweep sweep;
+        while (sweep.Next()) {
+            const LONG k = sweep.K();
             Empty();
             LONG live = PLAT_GlobalLiveBlocks();
-            PLAT_FailAllocation(k);
-            BOOL ok = load();
-            PLAT_FailAllocation(0);
+            BOOL ok = sweep.Run(load);
             if (ok) {
-                run++;
                 loaded(k);
                 continue;
             }
-            run = 0;
+            EXPECT_TRUE(sweep.Failed()) << "every allocation was granted";
             failed++;
             for (LONG s = 0; s < CFG_NUM_SECTIONS; s++)
                 EXPECT_EQ(+(CfgSlot(h_, s).hData), nullptr) << "k " << k;
@@ -168,7 +151,6 @@ protected:
     }
 
     CfgMutexScope mutexes_;
-    HANDLE hAdmin_ = nullptr;
     PFNCFGUPDATE old_ = nullptr;
     HGLOBAL h_ = nullptr;
 };
@@ -318,47 +300,52 @@ const Damage kDamage[] = {
      [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 16, 7); }},
 };
 
-TEST_F(CfgStore, DamagedPrinterDataRefusedAndRecompiled)
+// Each damage in each stored form: the reader refuses it and leaves no section block, and
+// the next load compiles afresh and stores the good form again.
+TEST_F(CfgStore, DamagedStoredFormsRefusedAndRecompiled)
 {
-    ASSERT_TRUE(Load());
-    const std::string compiled = Content(h_);
-    const std::vector<BYTE> good = RegData(CFGVAL_BDDDATA);
-    for (const Damage &d : kDamage) {
-        std::vector<BYTE> bad = good;
-        d.apply(bad, CFG_HEADER_SIZE, CFG_SLOTHEAD_SIZE);
-        PutRegData(bad);
+    struct Form {
+        const char *name;
+        size_t slots, stride;  // where the slot heads are in the stored bytes
+        std::function<BOOL()> load;
+        std::function<std::vector<BYTE>()> get;
+        std::function<void(const std::vector<BYTE> &)> put;
+        std::function<BOOL(CfgInfo *)> read;
+    };
+    BYTE flags = 0;  // the cache-file load sets its flag, and reads the file while it is set
+    const Form forms[] = {
+        {"printer data", CFG_HEADER_SIZE, CFG_SLOTHEAD_SIZE, [&] { return Load(); },
+         [&] { return RegData(CFGVAL_BDDDATA); }, [&](const std::vector<BYTE> &b) { PutRegData(b); },
+         [&](CfgInfo *p) { return ReadCfgRegistry(hAdmin_, p); }},
+        {"cache file", offsetof(CfgInfo, CfgSections), sizeof(SectInfo),
+         [&] { return LoadFile(&flags); },
+         [&] { return HostBytes(CFGTEST_BINARY); },
+         [&](const std::vector<BYTE> &b) {
+             PutHostBytes(CFGTEST_BINARY, b);
+             SetAge(CFGTEST_BINARY, 0);
+         },
+         [&](CfgInfo *p) { return ReadCfgBinary(p, CFGTEST_BINARY); }},
+    };
+    for (const Form &f : forms) {
         Empty();
-        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
-        EXPECT_FALSE(ReadCfgRegistry(hAdmin_, p)) << d.name;
-        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
-            EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << d.name << " slot " << k;
-        GlobalUnlock(h_);
-        ASSERT_TRUE(Load()) << d.name;
-        EXPECT_EQ(Content(h_), compiled) << d.name;
-        EXPECT_TRUE(RegData(CFGVAL_BDDDATA) == good) << d.name << ": stored again";
-    }
-}
-
-TEST_F(CfgStore, DamagedCacheFileRefusedAndRecompiled)
-{
-    BYTE flags = 0;
-    ASSERT_TRUE(LoadFile(&flags));
-    const std::string compiled = Content(h_);
-    const std::vector<BYTE> good = HostBytes(CFGTEST_BINARY);
-    for (const Damage &d : kDamage) {
-        std::vector<BYTE> bad = good;
-        d.apply(bad, offsetof(CfgInfo, CfgSections), sizeof(SectInfo));
-        PutHostBytes(CFGTEST_BINARY, bad);
-        Empty();
-        CfgInfo *p = (CfgInfo *)GlobalLock(h_);
-        EXPECT_FALSE(ReadCfgBinary(p, CFGTEST_BINARY)) << d.name;
-        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
-            EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << d.name << " slot " << k;
-        GlobalUnlock(h_);
-        SetAge(CFGTEST_BINARY, 0);
-        ASSERT_TRUE(LoadFile(&flags)) << d.name;
-        EXPECT_EQ(Content(h_), compiled) << d.name;
-        EXPECT_TRUE(HostBytes(CFGTEST_BINARY) == good) << d.name << ": written again";
+        ASSERT_TRUE(f.load()) << f.name;
+        const std::string compiled = Content(h_);
+        const std::vector<BYTE> good = f.get();
+        for (const Damage &d : kDamage) {
+            SCOPED_TRACE(std::string(f.name) + ", " + d.name);
+            std::vector<BYTE> bad = good;
+            d.apply(bad, f.slots, f.stride);
+            f.put(bad);
+            Empty();
+            CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+            EXPECT_FALSE(f.read(p));
+            for (LONG k = 0; k < CFG_NUM_SECTIONS; k++)
+                EXPECT_EQ(+(p->CfgSections[k].hData), nullptr) << "slot " << k;
+            GlobalUnlock(h_);
+            ASSERT_TRUE(f.load());
+            EXPECT_EQ(Content(h_), compiled);
+            EXPECT_TRUE(f.get() == good) << "stored again";
+        }
     }
 }
 

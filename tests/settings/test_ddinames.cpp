@@ -96,11 +96,10 @@ TEST_F(DdiNames, PortAndItsNetworkName)
              {"network name without a printer", Fn(DDIGetUNCName), 64, 0, u""}});
 
     // A printer whose port is a network name already.
-    ASSERT_TRUE(PLAT_SpoolAddPort(u"\\\\printsrv\\laser", u"C:\\OUTPUT\\unc.prn")) << GetLastError();
-    PLAT_PRINTERSPEC spec = {u"KTQ Network Laser", u"KTQ PCL XL", 3, PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL",
-                             DRVLIBTEST_DATAFILE, PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"\\\\printsrv\\laser",
-                             PRINTER_ATTRIBUTE_LOCAL, nullptr};
-    ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+    ASSERT_TRUE(AddTestPrinter({.name = u"KTQ Network Laser",
+                                .port = u"\\\\printsrv\\laser",
+                                .output = u"C:\\OUTPUT\\unc.prn",
+                                .dataFile = DRVLIBTEST_DATAFILE}));
     HANDLE hNet = nullptr;
     ASSERT_TRUE(OpenPrinterW(u"KTQ Network Laser", &hNet, nullptr));
     dm_->hPrinter = hNet;

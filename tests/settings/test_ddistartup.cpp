@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <fstream>
-
 namespace {
 
 class DdiStartup : public DdiTest {
@@ -56,10 +54,10 @@ protected:
     // came from a stored form.
     void BreakDescription()
     {
-        const std::string host = Host(DRVLIBTEST_DATAFILE);
+        const std::string host = HostOf(DRVLIBTEST_DATAFILE);
         struct stat st;
         ASSERT_EQ(stat(host.c_str(), &st), 0);
-        std::ofstream(host, std::ios::binary | std::ios::trunc) << "x\n";
+        HostWrite(host, "x\n");
         struct utimbuf t;
         t.actime = t.modtime = st.st_mtime;
         ASSERT_EQ(utime(host.c_str(), &t), 0);
@@ -69,7 +67,7 @@ protected:
     {
         struct utimbuf t;
         t.actime = t.modtime = time(nullptr) - 1000;
-        ASSERT_EQ(utime(Host(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
+        ASSERT_EQ(utime(HostOf(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
     }
 };
 

@@ -63,8 +63,6 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
         oldPaper_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis24.pdd");
@@ -83,7 +81,6 @@ protected:
         DiscardDeviceInfo(nullptr, TRUE);
         EXPECT_EQ(ghCfg, nullptr);
         CfgSetPaperIDUpdate(oldPaper_);
-        ClosePrinter(hAdmin_);
         DrvLibPrinterTest::TearDown();
     }
 
@@ -187,7 +184,6 @@ protected:
     }
 
     CfgMutexScope mutexes_;
-    HANDLE hAdmin_ = nullptr;
     PFNCFGUPDATE oldPaper_ = nullptr;
     PrivateDevmode *dm_ = nullptr;
 };

@@ -2,8 +2,6 @@
 // for what is missing, and the per-printer INI's name.
 #include "tests/settings/drvlibtest.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 
@@ -14,21 +12,7 @@ protected:
     // Adds a printer of the driver with another data file.
     void AddPrinter(const std::u16string &name, const std::u16string &dataFile)
     {
-        PLAT_PRINTERSPEC spec = {name.c_str(),
-                                 u"KTQ PCL XL",
-                                 3,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL",
-                                 dataFile.c_str(),
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL",
-                                 u"KTQ1:",
-                                 PRINTER_ATTRIBUTE_LOCAL,
-                                 nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
-    }
-    BOOL HostFileExists(const std::u16string &winPath)
-    {
-        struct stat st;
-        return stat(Host(winPath).c_str(), &st) == 0;
+        ASSERT_TRUE(AddTestPrinter({.name = name.c_str(), .output = nullptr, .dataFile = dataFile.c_str()}));
     }
 };
 
@@ -38,7 +22,7 @@ TEST_F(DrvIni, PrivateIniReadsBackWithDefaultsForMissingKeys)
         WritePrivateProfileStringW(DRVINI_DEBUGFLAGS, DRVINI_KEEPSORT, u"1", DRVINI_PCLINI));
     ASSERT_TRUE(
         WritePrivateProfileStringW(DRVINI_DEBUGFLAGS, DRVINI_JOBTIME, u"-3", DRVINI_PCLINI));
-    EXPECT_TRUE(HostFileExists(u"C:\\WINDOWS\\QuorPCL.INI")) << "in the Windows directory";
+    EXPECT_TRUE(HostExists(HostOf(u"C:\\WINDOWS\\QuorPCL.INI"))) << "in the Windows directory";
 
     EXPECT_EQ(GetPCLProfileInt(u"DebugFlags", u"KEEPSORT", 0), 1);
     EXPECT_EQ(GetPCLProfileInt(u"debugflags", u"jobtime", 0), -3) << "names without regard to case";
@@ -84,7 +68,7 @@ TEST_F(DrvIni, PerPrinterValuesReadBackAndDelete)
 {
     const LPCWSTR P = DRVLIBTEST_PRINTER;
     ASSERT_TRUE(DRVINI_PutDevProfileString(P, u"SubFonts", u"Arial", u"Helvetica"));
-    EXPECT_TRUE(HostFileExists(u"C:\\WINDOWS\\MODEL.INI"));
+    EXPECT_TRUE(HostExists(HostOf(u"C:\\WINDOWS\\MODEL.INI")));
     ASSERT_TRUE(DRVINI_PutDevProfileInt(P, u"SubFontCount", u"Count", -12));
 
     WCHAR buf[64];

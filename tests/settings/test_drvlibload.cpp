@@ -37,9 +37,9 @@ protected:
     {
         for (const auto &p : kPlaces) {
             std::u16string path = std::u16string(p.dir) + u"\\" + PROBE;
-            std::string host = Host(path);
+            std::string host = HostOf(path);
             if (places & p.place) {
-                (void)!system(("mkdir -p '" + host.substr(0, host.rfind('/')) + "'").c_str());
+                HostMakeFolders(host);
                 machine_.Install(KTQ_DRVPROBE_PATH, path);
             } else {
                 unlink(host.c_str());

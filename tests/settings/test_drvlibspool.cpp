@@ -140,17 +140,6 @@ TEST_F(SpoolQuery, NamesAreCopiedWholeOrNotAtAll)
 
 class PrinterData : public DrvLibPrinterTest {
 protected:
-    void SetUp() override
-    {
-        DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW def = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &def)) << GetLastError();
-    }
-    void TearDown() override
-    {
-        ClosePrinter(hAdmin_);
-        DrvLibPrinterTest::TearDown();
-    }
     // The stored value's type and bytes, read straight from the spooler.
     BOOL Stored(LPCWSTR pszName, DWORD *pType, std::vector<BYTE> *pData)
     {
@@ -161,7 +150,6 @@ protected:
         pData->assign(cb, 0);
         return GetPrinterDataW(hPrinter_, pszName, pType, pData->data(), cb, &cb) == 0;
     }
-    HANDLE hAdmin_ = nullptr;
 };
 
 TEST_F(PrinterData, ValuesReadBack)

@@ -9,6 +9,7 @@
 #include "settings/paperid.h"
 #include "tests/settings/drvlibtest.h"
 #include "tests/settings/test_pddcompsupport.h"
+#include "tests/support/allocsweep.h"
 
 #include <thread>
 
@@ -45,15 +46,12 @@ protected:
     void SetUp() override
     {
         DrvLibPrinterTest::SetUp();
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(DRVLIBTEST_PRINTER, &hAdmin_, &all)) << GetLastError();
         old_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
         cAddedBefore_ = Adds();
     }
     void TearDown() override
     {
         CfgSetPaperIDUpdate(old_);
-        ClosePrinter(hAdmin_);
         DrvLibPrinterTest::TearDown();
     }
 
@@ -92,7 +90,6 @@ protected:
         return c.cAddForm;
     }
 
-    HANDLE hAdmin_ = nullptr;
     PFNCFGUPDATE old_ = nullptr;
     std::vector<std::u16string> names_;
     LONG cAddedBefore_ = 0;
@@ -254,19 +251,19 @@ TEST_F(PaperIds, MemoryRunsOutDuringTheUpdate)
 {
     PddModel m;
     ASSERT_EQ(m.Parse(PddDoc(kPapers)), 0);
-    BOOL fDone = FALSE;
-    for (LONG k = 1; k < 100 && !fDone; k++) {
+    AllocSweep s;
+    while (s.Next()) {
         CompiledCfg c;
         ASSERT_TRUE(c.Compile(m));
         const LONG live = PLAT_GlobalLiveBlocks();
-        PLAT_FailAllocation(k);
-        BOOL ok = c.Update(hAdmin_);
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "allocation " << k;
-        EXPECT_EQ(c.Fault(), "") << "allocation " << k;
-        fDone = ok && c.Words(CFGSECT_PAPER_ID) == "9,258,256,1,42,257";
+        BOOL ok = s.Run([&] { return c.Update(hAdmin_); });
+        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "allocation " << s.K();
+        EXPECT_EQ(c.Fault(), "") << "allocation " << s.K();
+        if (!s.Failed()) {
+            EXPECT_TRUE(ok) << "every allocation succeeded";
+            EXPECT_EQ(c.Words(CFGSECT_PAPER_ID), "9,258,256,1,42,257");
+        }
     }
-    EXPECT_TRUE(fDone) << "the update never got all the memory it asked for";
     EXPECT_EQ(Forms().size(), kBuiltinForms + 1) << "the form is added once";
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kernel/plat_test.h"
 #include "settings/cfgsect.h"
 #include "tests/settings/test_pddcompsupport.h"
+#include "tests/support/allocsweep.h"
 #include "tests/testmachine.h"
 
 namespace {
@@ -119,33 +120,32 @@ TEST_F(PddCompileFail, MemoryRunsOutAtEveryAllocation)
             clean.push_back(c.Words(k));
     }
 
-    BOOL fDone = FALSE;
+    AllocSweep s;
     int cFailed = 0;
-    for (LONG k = 1; k < 400 && !fDone; k++) {
+    while (s.Next()) {
+        SCOPED_TRACE(s.Failed() ? "allocation " + std::to_string(s.K()) + " fails" : "every allocation succeeds");
         CompiledCfg c;
         const LONG live = PLAT_GlobalLiveBlocks();
-        PLAT_FailAllocation(k);
-        BOOL ok = c.Compile(m);
-        PLAT_FailAllocation(0);
+        BOOL ok = s.Run([&] { return c.Compile(m); });
         if (!ok) {
             cFailed++;
-            EXPECT_EQ(c.Error(), (DWORD)ERROR_NOT_ENOUGH_MEMORY) << "allocation " << k;
-            EXPECT_EQ(HeldSections(c), "") << "allocation " << k;
-            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "allocation " << k;
+            EXPECT_TRUE(s.Failed());
+            EXPECT_EQ(c.Error(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+            EXPECT_EQ(HeldSections(c), "");
+            EXPECT_EQ(PLAT_GlobalLiveBlocks(), live);
             continue;
         }
         // A compile that lost only a converted name copy succeeds with those identifiers 0.
-        EXPECT_EQ(c.Fault(), "") << "allocation " << k;
-        fDone = TRUE;
+        EXPECT_EQ(c.Fault(), "");
         for (size_t i = 0; i < clean.size(); i++) {
             std::string ids = c.Words(kIds[i]);
-            if (ids != clean[i]) {
-                fDone = FALSE;
-                EXPECT_EQ(ids.find_first_not_of("0,"), std::string::npos) << "allocation " << k;
+            if (!s.Failed()) {
+                EXPECT_EQ(ids, clean[i]);
+            } else if (ids != clean[i]) {
+                EXPECT_EQ(ids.find_first_not_of("0,"), std::string::npos);
             }
         }
     }
-    EXPECT_TRUE(fDone) << "the compile never got all the memory it asked for";
     EXPECT_GT(cFailed, 30) << "every section block is an allocation";
 }
 

@@ -21,15 +21,7 @@
 // compiled into. Frees its sections and itself.
 class CompiledCfg {
 public:
-    CompiledCfg()
-    {
-        h_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
-        EXPECT_NE(h_, nullptr);
-        CfgInfo *p = Lock();
-        InitializeCFGInfoHdrs(p);
-        InitializeAllCFGSections(p);
-        Unlock();
-    }
+    CompiledCfg() : h_(CfgNewBlock()) { EXPECT_NE(h_, nullptr); }
     ~CompiledCfg() { CfgFreeBlock(h_); }
     CompiledCfg(const CompiledCfg &) = delete;
     CompiledCfg &operator=(const CompiledCfg &) = delete;

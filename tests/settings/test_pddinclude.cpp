@@ -2,73 +2,28 @@
 // nesting and count bounded, defaults reapplied, papers finished once.
 #include "settings/pddparse.h"
 #include "tests/settings/test_pddsupport.h"
+#include "tests/support/hostfile.h"
+#include "tests/support/pddkeys.h"
 #include "tests/testmachine.h"
 
 #include <string.h>
-#include <sys/stat.h>
-
-#include <fstream>
 
 namespace {
 
-std::vector<std::string> &Notes()
-{
-    static std::vector<std::string> notes;
-    return notes;
-}
-
-int KeyNote(PDDDATA *pdd, const char *)
-{
-    char *v = PDD_Tok(&pdd->tok, PDD_W);
-    Notes().push_back(v ? v : "");
-    return 0;
-}
-
-int KeyFlags(PDDDATA *pdd, const char *)
-{
-    pdd->flags = 0xFFFFFFFFu;
-    return 0;
-}
-
-int KeyPaper(PDDDATA *pdd, const char *)
-{
-    char *name = PDD_Tok(&pdd->tok, PDD_C);
-    PDDPAPER *p = name ? GetOrAddPaperEntry(pdd, name, nullptr) : nullptr;
-    if (!p)
-        return PDDERR_STATEMENT;
-    p->width = p->height = 7200;
-    const LONG rc[4] = {100, 100, 7100, 7100};
-    memcpy(p->rc[PDD_RC_PORT], rc, sizeof rc);
-    return 0;
-}
-
-// The real Include: handler with the test's own statements beside it.
-PDDHANDLER IncludeHandler() { return InterestingKey(PDDKeyTable, PDD_cKeys, "Include:")->pfn; }
-
 class PddInclude : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        keys_[0] = {1, "Flags:", KeyFlags};
-        keys_[1] = {1, "Include:", IncludeHandler()};
-        keys_[2] = {1, "Note:", KeyNote};
-        keys_[3] = {1, "Paper", KeyPaper};
-        Notes().clear();
-    }
+    void SetUp() override { PddNotes().clear(); }
     // Writes a description file at a Windows path of the machine root.
     void Write(const std::u16string &path, const std::string &body)
     {
-        char host[4096];
-        ASSERT_TRUE(PLAT_MapPath(path.c_str(), host, sizeof host));
-        std::string dir(host);
-        dir = dir.substr(0, dir.rfind('/'));
-        (void)!system(("mkdir -p '" + dir + "'").c_str());
-        std::ofstream(host, std::ios::binary) << "*PDD-KTV: test\r\n" << body;
+        std::string host = HostOf(path);
+        HostMakeFolders(host);
+        HostWrite(host, PddDoc(body));
     }
     int Parse(PddModel &m, const std::u16string &path) { return m.ParseFile(path.c_str()); }
 
     TestMachine machine_;
-    PDDKEY keys_[4];
+    const std::vector<PDDKEY> keys_ = PddTestKeys(TRUE);
 };
 
 TEST_F(PddInclude, FoundBesideTheIncluderNeverTheCurrentDirectory)
@@ -80,18 +35,18 @@ TEST_F(PddInclude, FoundBesideTheIncluderNeverTheCurrentDirectory)
     // Decoys where a lookup in the current directory (the root of C:) would find them.
     Write(u"C:\\sub\\inc.pdd", "*Note: decoy\r\n");
     Write(u"C:\\leaf.pdd", "*Note: decoy\r\n");
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\drv\\main.pdd"), 0);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"main1", "inc", "leaf", "absolute", "main2"}));
+    EXPECT_EQ(PddNotes(), (std::vector<std::string>{"main1", "inc", "leaf", "absolute", "main2"}));
     EXPECT_TRUE(PddErrors().empty());
 }
 
 TEST_F(PddInclude, SelfIncludeIsRefusedWithAnError)
 {
     Write(u"C:\\drv\\self.pdd", "*Note: a\r\n*Include: \"SELF.PDD\"\r\n*Note: b\r\n");
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\drv\\self.pdd"), 0);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(PddNotes(), (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(PddErrors().size(), 1u);
     EXPECT_EQ(PddErrors()[0].code, PDDERR_STATEMENT);
     EXPECT_EQ(PddErrors()[0].file, u"C:\\drv\\self.pdd");
@@ -103,9 +58,9 @@ TEST_F(PddInclude, CycleEndsWithAnErrorAtTheClosingInclude)
 {
     Write(u"C:\\drv\\a.pdd", "*Note: a1\r\n*Include: \"b.pdd\"\r\n*Note: a2\r\n");
     Write(u"C:\\drv\\b.pdd", "*Note: b1\r\n\r\n*Include: \"a.pdd\"\r\n*Note: b2\r\n");
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\drv\\a.pdd"), 0);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"a1", "b1", "b2", "a2"}));
+    EXPECT_EQ(PddNotes(), (std::vector<std::string>{"a1", "b1", "b2", "a2"}));
     ASSERT_EQ(PddErrors().size(), 1u);
     EXPECT_EQ(PddErrors()[0].file, u"C:\\drv\\b.pdd");
     EXPECT_EQ(PddErrors()[0].line, 4);
@@ -119,9 +74,9 @@ TEST_F(PddInclude, NestingStopsAtEightFiles)
         Write(u"C:\\deep\\f" + std::u16string(1, (char16_t)(u'0' + i)) + u".pdd",
               "*Note: " + std::to_string(i) + "\r\n*Include: \"" + next + "\"\r\n");
     }
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\deep\\f0.pdd"), 0);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(PddNotes(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
     ASSERT_EQ(PddErrors().size(), 1u);
     EXPECT_EQ(PddErrors()[0].file, u"C:\\deep\\f7.pdd");
     EXPECT_EQ(PddErrors()[0].line, 3);
@@ -134,9 +89,9 @@ TEST_F(PddInclude, FilesIncludedInAllAreBounded)
         body += "*Include: \"leaf.pdd\"\r\n";
     Write(u"C:\\wide\\main.pdd", body);
     Write(u"C:\\wide\\leaf.pdd", "*Note: leaf\r\n");
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\wide\\main.pdd"), 0);
-    EXPECT_EQ(Notes().size(), (size_t)PDD_MAXFILES - 1);   // the outermost file counts too
+    EXPECT_EQ(PddNotes().size(), (size_t)PDD_MAXFILES - 1);   // the outermost file counts too
     EXPECT_EQ(PddErrors().size(), 40u - (PDD_MAXFILES - 1));
 }
 
@@ -144,9 +99,9 @@ TEST_F(PddInclude, MissingIncludeIsReportedAndTheIncluderGoesOn)
 {
     Write(u"C:\\drv\\main.pdd", "*Include: \"gone.pdd\"\r\n*Note: after\r\n");
     Write(u"C:\\drv\\bad.pdd", "");
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\drv\\main.pdd"), 0);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"after"}));
+    EXPECT_EQ(PddNotes(), (std::vector<std::string>{"after"}));
     ASSERT_EQ(PddErrors().size(), 2u);
     EXPECT_EQ(PddErrors()[0].code, PDDERR_OPEN);
     EXPECT_EQ(PddErrors()[0].file, u"C:\\drv\\gone.pdd");
@@ -161,7 +116,7 @@ TEST_F(PddInclude, DefaultsReappliedAndPapersFinishedOnce)
     Write(u"C:\\drv\\main.pdd",
           "*Flags: all\r\n*Paper Main: x\r\n*Include: \"papers.pdd\"\r\n*Paper After: x\r\n");
     Write(u"C:\\drv\\papers.pdd", "*Paper Inc: x\r\n");
-    PddModel m(keys_, 4);
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\drv\\main.pdd"), 0);
     EXPECT_EQ(m->flags & (0x4000u | 0x1000000u), 0u);
     EXPECT_EQ(PddNames(m->papers.pHead), (std::vector<std::string>{"Main", "Inc", "After"}));
@@ -173,13 +128,11 @@ TEST_F(PddInclude, DefaultsReappliedAndPapersFinishedOnce)
 
 TEST_F(PddInclude, IncludedFileWithoutHeaderIsNotRead)
 {
-    char host[4096];
-    ASSERT_TRUE(PLAT_MapPath(u"C:\\drv\\nohdr.pdd", host, sizeof host));
     Write(u"C:\\drv\\main.pdd", "*Include: \"nohdr.pdd\"\r\n*Note: after\r\n");
-    std::ofstream(host, std::ios::binary) << "*Note: no header\r\n";
-    PddModel m(keys_, 4);
+    HostWrite(HostOf(u"C:\\drv\\nohdr.pdd"), "*Note: no header\r\n");
+    PddModel m(keys_.data(), (LONG)keys_.size());
     EXPECT_EQ(Parse(m, u"C:\\drv\\main.pdd"), 0);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"after"}));
+    EXPECT_EQ(PddNotes(), (std::vector<std::string>{"after"}));
     ASSERT_EQ(PddErrors().size(), 2u);
     EXPECT_EQ(PddErrors()[0].code, PDDERR_HEADER);
     EXPECT_EQ(PddErrors()[0].file, u"C:\\drv\\nohdr.pdd");

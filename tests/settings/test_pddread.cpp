@@ -2,66 +2,18 @@
 // defaults, and what a parse leaves when memory runs out.
 #include "settings/pddfinish.h"
 #include "tests/settings/test_pddsupport.h"
+#include "tests/support/pddkeys.h"
 
 #include "platform/kernel/plat_test.h"
+#include "tests/support/allocsweep.h"
 
 #include <string.h>
 
 namespace {
 
-// A keyword table of the test's own: Note: records its value, Fail: fails, Paper adds a
-// paper, Flags: sets every flag, Code sets an insert type's code.
-std::vector<std::string> &Notes()
-{
-    static std::vector<std::string> notes;
-    return notes;
-}
-
-int KeyCode(PDDDATA *pdd, const char *)
-{
-    char *name = PDD_Tok(&pdd->tok, PDD_C);
-    char *code = PDD_TokCleanE(&pdd->tok);
-    PDDITEM *e = name ? GetOrAddListEntry(name, &pdd->insertTypes.pHead, &pdd->insertTypes.count)
-                      : nullptr;
-    if (!e || !code)
-        return e ? PDDERR_STATEMENT : PDD_AddError();
-    txtcpy(&e->value, code);
-    return 0;
-}
-
-int KeyFail(PDDDATA *, const char *) { return PDDERR_STATEMENT; }
-
-int KeyFlags(PDDDATA *pdd, const char *)
-{
-    pdd->flags = 0xFFFFFFFFu;
-    pdd->numPrinterFonts = 80;
-    return 0;
-}
-
-int KeyNote(PDDDATA *pdd, const char *kw)
-{
-    char *v = PDD_Tok(&pdd->tok, PDD_E);
-    Notes().push_back(std::string(kw) + "=" + (v ? v : "(none)"));
-    return 0;
-}
-
-int KeyPaper(PDDDATA *pdd, const char *)
-{
-    char *name = PDD_Tok(&pdd->tok, PDD_C);
-    PDDPAPER *p = name ? GetOrAddPaperEntry(pdd, name, nullptr) : nullptr;
-    if (!p)
-        return name ? PDD_AddError() : PDDERR_STATEMENT;
-    p->width = p->height = 7200;
-    const LONG rc[4] = {10, 10, 7190, 7190};
-    memcpy(p->rc[PDD_RC_PORT], rc, sizeof rc);
-    return 0;
-}
-
-const PDDKEY kKeys[] = {
-    {1, "Code", KeyCode},   {1, "Fail:", KeyFail},   {1, "Flags:", KeyFlags},
-    {1, "Note:", KeyNote},  {1, "Paper", KeyPaper},
-};
-const LONG kcKeys = sizeof kKeys / sizeof kKeys[0];
+const std::vector<PDDKEY> kKeyTable = PddTestKeys();
+const PDDKEY *const kKeys = kKeyTable.data();
+const LONG kcKeys = (LONG)kKeyTable.size();
 
 struct HeaderCase {
     const char *name;
@@ -116,7 +68,7 @@ TEST(PddRead, MissingFileIsError4)
 TEST(PddRead, StatementsDispatchAndErrorsNameTheLine)
 {
     PddModel m(kKeys, kcKeys);
-    Notes().clear();
+    PddNotes().clear();
     std::string text = PddDoc(
         "*% a comment: *Note: no\r\n"        // 2
         "*\r\n"                              // 3
@@ -132,10 +84,9 @@ TEST(PddRead, StatementsDispatchAndErrorsNameTheLine)
         "*Note:\r\n"                         // 13
         "*Note: last, no line end");         // 14
     EXPECT_EQ(m.Parse(text), 0);
-    const std::vector<std::string> want = {
-        "Note:=one", "Note:=leading blanks skipped", "Note:=tab", "Note:=(none)",
-        "Note:=last, no line end"};
-    EXPECT_EQ(Notes(), want);
+    const std::vector<std::string> want = {"one", "leading blanks skipped", "tab", "(none)",
+                                           "last, no line end"};
+    EXPECT_EQ(PddNotes(), want);
     ASSERT_EQ(PddErrors().size(), 2u);
     EXPECT_EQ(PddErrors()[0].code, PDDERR_STATEMENT);
     EXPECT_EQ(PddErrors()[0].line, 11);
@@ -200,24 +151,26 @@ TEST(PddRead, AllocationFailuresAreReportedAndLeakNothing)
 {
     std::string text = PddDoc("*Paper A4: x\r\n*Paper Letter: x\r\n*Code Extra: \"1\"\r\n");
     LONG base = PLAT_GlobalLiveBlocks();
-    int failures = 0;
-    for (LONG k = 1; k < 200; k++) {
-        PLAT_FailAllocation(k);
-        HGLOBAL h = PDD_Startup(nullptr);
-        int code = -1;
-        if (h) {
+    AllocSweep s;
+    while (s.Next()) {
+        HGLOBAL h = nullptr;
+        int code = s.Run([&] {
+            h = PDD_Startup(nullptr);
+            if (!h)
+                return -1;
             PDD_SetKeyTable(h, kKeys, kcKeys);
-            code = PDD_ParseBuffer(h, u"C:\\m.pdd", (const BYTE *)text.data(), (DWORD)text.size());
-            EXPECT_TRUE(code == 0 || code == PDDERR_MEMORY) << "k=" << k;
-            PDD_Shutdown(h);
+            return PDD_ParseBuffer(h, u"C:\\m.pdd", (const BYTE *)text.data(), (DWORD)text.size());
+        });
+        if (s.Failed()) {
+            EXPECT_TRUE(code == 0 || code == PDDERR_MEMORY || (code == -1 && !h)) << "k=" << s.K();
+        } else {
+            EXPECT_EQ(code, 0) << "every allocation succeeded";
         }
-        PLAT_FailAllocation(0);
-        EXPECT_EQ(PLAT_GlobalLiveBlocks(), base) << "k=" << k;
-        if (code == 0)
-            break;
-        failures++;
+        if (h)
+            PDD_Shutdown(h);
+        EXPECT_EQ(PLAT_GlobalLiveBlocks(), base) << "k=" << s.K();
     }
-    EXPECT_GT(failures, 20);   // every allocation of the parse was tried
+    EXPECT_GT(s.Allocations(), 20);
 }
 
 }  // namespace

@@ -246,6 +246,20 @@ std::vector<BYTE> CfgLongBytes(std::initializer_list<LONG> values)
     return b;
 }
 
+HGLOBAL CfgNewBlock()
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
+    CfgInfo *p = h ? (CfgInfo *)GlobalLock(h) : nullptr;
+    if (!p) {
+        GlobalFree(h);
+        return nullptr;
+    }
+    InitializeCFGInfoHdrs(p);
+    InitializeAllCFGSections(p);
+    GlobalUnlock(h);
+    return h;
+}
+
 void CfgFreeBlock(HGLOBAL hCfg)
 {
     CfgInfo *p = hCfg ? (CfgInfo *)GlobalLock(hCfg) : nullptr;

@@ -66,7 +66,11 @@ template <typename T> T CfgVal(T v)
 
 // Little-endian bytes of 32-bit values, for records.
 std::vector<BYTE> CfgLongBytes(std::initializer_list<LONG> values);
-// Frees a block from CfgBuilder::Build with its section blocks; nothing for NULL.
+// A movable zero-filled CfgInfo as the start-up call leaves it: its chain headers written and
+// no section; NULL when memory runs out.
+HGLOBAL CfgNewBlock();
+// Frees a block from CfgBuilder::Build or CfgNewBlock with its section blocks; nothing for
+// NULL.
 void CfgFreeBlock(HGLOBAL hCfg);
 
 // Readers of a live block for checks (they lock and unlock what they read).

@@ -1,8 +1,8 @@
 // The pxldump command on a small job file.
-#include <gtest/gtest.h>
+#include "tests/support/child.h"
+#include "tests/support/hostfile.h"
 
-#include <stdio.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -14,12 +14,7 @@ namespace {
 std::string WriteFile(const char *name, const std::string &bytes)
 {
     std::string path = testing::TempDir() + name;
-    FILE *f = fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr) << path;
-    if (f) {
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    HostWrite(path, bytes);
     return path;
 }
 
@@ -28,19 +23,13 @@ std::string WriteFile(const char *name, const std::string &bytes)
 std::string RunDump(const std::string &path, int *status, const std::string &options = "",
                     bool err = false)
 {
-    std::string cmd = std::string(KTQ_PXLDUMP) + " " + options + " '" + path + "' " +
-                      (err ? "2>&1 >/dev/null" : "2>/dev/null");
-    FILE *p = popen(cmd.c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char buf[512];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, got);
-    int st = pclose(p);
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    std::vector<std::string> args;
+    if (!options.empty())
+        args.push_back(options);
+    args.push_back(path);
+    ChildResult r = RunChild(KTQ_PXLDUMP, args);
+    *status = r.status;
+    return err ? r.err : r.out;
 }
 
 const std::string kJob = std::string("\x1B%-12345X@PJL\n") + "@PJL SET RESOLUTION=600\n" +
