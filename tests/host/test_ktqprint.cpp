@@ -165,7 +165,8 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(HostRead(out), job) << "each job starts the output afresh";
 
-    // A hook that fails stops the job with the module's own error; the output holds what the
+    // A hook that fails stops the job with the module's own error; the output file keeps the
+    // last job that printed, and the message names the port's file, which holds what the
     // module wrote before.
     const struct {
         const char *fail;
@@ -188,10 +189,11 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     for (const auto &c : cases) {
         r = Run({"print", "--machine", machine_, "--name", "Desk"}, {std::string("SPOOLGD_FAIL=") + c.fail});
         EXPECT_EQ(r.status, 1) << c.fail;
-        EXPECT_EQ(r.err,
-                  "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) + "\n")
-            << c.fail;
-        EXPECT_EQ(HostRead(out), c.output) << c.fail;
+        const std::string lead = "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) +
+                                 "; " + out + " is left as it was, what the job sent is in ";
+        ASSERT_EQ(r.err.compare(0, lead.size(), lead), 0) << c.fail << ": " << r.err;
+        EXPECT_EQ(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1)), c.output) << c.fail;
+        EXPECT_EQ(HostRead(out), job) << c.fail;
         EXPECT_FALSE(Has(r.out, "printed")) << c.fail;
     }
 }
