@@ -66,13 +66,14 @@ BOOL CheckNames(const std::vector<DriverFile> &files, size_t iDescription, std::
         BOOL fPlugin;
     } derived[] = {{Derived(d, u"bdd"), "the description's compiled cache", FALSE},
                    {Derived(d, u"DLL"), "the model's plug-in", TRUE}};
+    for (size_t i = 0; i < files.size(); i++)
+        for (size_t j = 0; j < i; j++)
+            if (lstrcmpiW(files[j].name.c_str(), files[i].name.c_str()) == 0)
+                return Fail(ERROR_FILE_EXISTS, pWhy,
+                            files[i].host + " cannot be installed as " + Utf8(files[i].name) + ": " +
+                                files[j].host + ", the " + files[j].role + ", has that name");
     for (size_t i = 0; i < files.size(); i++) {
         const DriverFile &f = files[i];
-        for (size_t j = 0; j < i; j++)
-            if (lstrcmpiW(files[j].name.c_str(), f.name.c_str()) == 0)
-                return Fail(ERROR_FILE_EXISTS, pWhy,
-                            f.host + " cannot be installed as " + Utf8(f.name) + ": " + files[j].host +
-                                ", the " + files[j].role + ", has that name");
         for (const Derivation &x : derived) {
             if (x.name.empty() || lstrcmpiW(x.name.c_str(), f.name.c_str()) != 0)
                 continue;
