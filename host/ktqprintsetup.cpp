@@ -56,12 +56,13 @@ std::u16string PrinterKey(const std::u16string &printer)
 }
 
 // The host file that holds the output path kept for a printer.
+// (Its folder is made by the installation that writes the first record.)
 BOOL OutputRecord(const std::u16string &printer, std::string *pPath)
 {
-    char dir[4096];
-    if (!PLAT_MachineStateDir("ktqprint", dir, sizeof dir))
+    const char *root = PLAT_MachineRoot();
+    if (!root)
         return FALSE;
-    *pPath = std::string(dir) + "/" + KTQP_Utf8(PrinterKey(printer)) + ".output";
+    *pPath = std::string(root) + "/ktqprint/" + KTQP_Utf8(PrinterKey(printer)) + ".output";
     return TRUE;
 }
 
@@ -277,6 +278,7 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
     HOST_FILESET set;
     std::string record, why;
     if (!StageFonts(&set, &why) || !OutputRecord(p->printer, &record) ||
+        !HOST_MakeFolders(&set, PLAT_MachineRoot(), record, &why) ||
         !HOST_StageBytes(&set, output + "\n", record.c_str(), &why)) {
         HOST_UndoFiles(&set);
         msg = "cannot install the printer " + KTQP_Quoted(p->printer) + ": " +

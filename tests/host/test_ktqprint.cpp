@@ -3,10 +3,10 @@
 // graphics modules stand in for the driver's: FAKEGD (takes every hook) shows the whole
 // document's order of hooks, SPOOLGD (writes a line a page to the printer) what reaches the
 // output file; the driver's own modules show how printing stops until they can print.
+#include "tests/host/machinesnap.h"
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,48 +34,6 @@ std::vector<std::string> Lines(const std::string &text)
 bool Has(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
-}
-
-// Every folder and file under a folder, by path below it, with each file's bytes; the
-// spooler's lock file (empty, made by any reader) is left out.
-std::map<std::string, std::string> Snapshot(const std::string &root, const std::string &below = "")
-{
-    std::map<std::string, std::string> all;
-    DIR *d = opendir((root + below).c_str());
-    if (!d)
-        return all;
-    while (dirent *e = readdir(d)) {
-        std::string name = e->d_name, rel = below + "/" + name;
-        struct stat st;
-        if (name == "." || name == ".." || rel == "/spooler/lock" || lstat((root + rel).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            all[rel + "/"] = "";
-            std::map<std::string, std::string> sub = Snapshot(root, rel);
-            all.insert(sub.begin(), sub.end());
-        } else {
-            all[rel] = ReadFile(root + rel);
-        }
-    }
-    closedir(d);
-    return all;
-}
-
-// The names in one snapshot and not in the other, for failure messages.
-std::string Difference(const std::map<std::string, std::string> &a, const std::map<std::string, std::string> &b)
-{
-    std::string d;
-    for (const auto &e : a) {
-        auto it = b.find(e.first);
-        if (it == b.end())
-            d += " -" + e.first;
-        else if (it->second != e.second)
-            d += " ~" + e.first;
-    }
-    for (const auto &e : b)
-        if (!a.count(e.first))
-            d += " +" + e.first;
-    return d;
 }
 
 // The hooks ktqprint --trace told, and the drawing hooks of each page between them.
