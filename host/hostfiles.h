@@ -3,6 +3,7 @@
 // and until the set is kept every change can be undone. A full disk or a failed copy never
 // leaves a cut file where a whole one was, and a failed installation takes back what it did.
 #pragma once
+#include "host/hosterror.h"
 #include "platform/kernel/plat_types.h"
 
 #include <string>
@@ -20,9 +21,6 @@ struct HOST_FILESET {
     std::vector<HOST_SETFILE> files;
     std::vector<std::string> dirs;  // folders made for the set, innermost last
 };
-
-// Words for a system error code: "disk full (error 112)", or "error N".
-std::string HOST_ErrorText(DWORD dwError);
 
 // Copies a host file to a temporary name beside pszTo and adds it to the set. FALSE with the
 // last error and, in *pWhy, a sentence that names the file: ERROR_FILE_NOT_FOUND when the
