@@ -7,7 +7,6 @@
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
 
-#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -97,20 +96,10 @@ BOOL SamePrinter(const HOST_PRINTERSETUP *s, const std::u16string *pWin, std::st
 {
     HANDLE h = nullptr;
     if (!OpenPrinterW(s->pszPrinterName, &h, nullptr))
-        return Fail(GetLastError(), pWhy, "cannot open the printer");
+        return Fail(GetLastError(), pWhy, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
     std::vector<BYTE> dbuf, pbuf;
-    DWORD cb = 0;
-    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &cb);
-    dbuf.assign(cb ? cb : 1, 0);
-    const DRIVER_INFO_2W *d = cb && GetPrinterDriverW(h, nullptr, 2, dbuf.data(), cb, &cb)
-                                  ? reinterpret_cast<const DRIVER_INFO_2W *>(dbuf.data())
-                                  : nullptr;
-    cb = 0;
-    GetPrinterW(h, 2, nullptr, 0, &cb);
-    pbuf.assign(cb ? cb : 1, 0);
-    const PRINTER_INFO_2W *p = cb && GetPrinterW(h, 2, pbuf.data(), cb, &cb)
-                                   ? reinterpret_cast<const PRINTER_INFO_2W *>(pbuf.data())
-                                   : nullptr;
+    const DRIVER_INFO_2W *d = HOST_DriverInfo(h, &dbuf);
+    const PRINTER_INFO_2W *p = HOST_PrinterInfo(h, &pbuf);
     auto same = [](LPCWSTR a, const std::u16string &b) { return a && lstrcmpiW(a, b.c_str()) == 0; };
     BOOL ok = d && p && same(d->pDriverPath, pWin[0]) && same(d->pConfigFile, pWin[1]) &&
               same(d->pDataFile, pWin[2]) && same(p->pPortName, s->pszPortName);
@@ -204,6 +193,26 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
 }
 
 } // namespace
+
+const DRIVER_INFO_2W *HOST_DriverInfo(HANDLE h, std::vector<BYTE> *pBuf)
+{
+    DWORD needed = 0;
+    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed);
+    pBuf->assign(needed ? needed : 1, 0);
+    if (!needed || !GetPrinterDriverW(h, nullptr, 2, pBuf->data(), needed, &needed))
+        return nullptr;
+    return reinterpret_cast<const DRIVER_INFO_2W *>(pBuf->data());
+}
+
+const PRINTER_INFO_2W *HOST_PrinterInfo(HANDLE h, std::vector<BYTE> *pBuf)
+{
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    pBuf->assign(needed ? needed : 1, 0);
+    if (!needed || !GetPrinterW(h, 2, pBuf->data(), needed, &needed))
+        return nullptr;
+    return reinterpret_cast<const PRINTER_INFO_2W *>(pBuf->data());
+}
 
 BOOL HOST_CreateMachine(const char *pszHostDir)
 {

@@ -2,9 +2,10 @@
 // driver files into the driver directory, a port with its output file, the printer record.
 #pragma once
 #include "host/hostfiles.h"
-#include "platform/kernel/plat_types.h"
+#include "platform/spooler/plat_spool.h"
 
 #include <string>
+#include <vector>
 
 // A printer to install. Files are host paths; names and the output file are Windows names.
 typedef struct _HOST_PRINTERSETUP {
@@ -20,6 +21,11 @@ typedef struct _HOST_PRINTERSETUP {
     BOOL fRefresh;          // a printer of this name with these files and port gets them afresh
     HOST_FILESET *pAlso;    // files the caller staged, placed and undone with the printer's, or NULL
 } HOST_PRINTERSETUP;
+
+// The driver and the printer record of an open printer, held in *pBuf; NULL when they
+// cannot be read.
+const DRIVER_INFO_2W *HOST_DriverInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
+const PRINTER_INFO_2W *HOST_PrinterInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
 
 // Creates a machine root in hostDir (which may exist) and makes it this process's machine,
 // run by an administrator.

@@ -7,6 +7,7 @@
 #include "host/ktqprintjob.h"
 #include "host/hostdrive.h"
 #include "host/hostfiles.h"
+#include "host/hostinstall.h"
 #include "host/ktqprintdoc.h"
 #include "host/ktqprintsetup.h"
 #include "platform/kernel/plat_path.h"
@@ -116,8 +117,8 @@ struct Printer {
 
 BOOL ReadPrinter(const KTQP_PRINT *p, HANDLE h, Printer *pr, std::string *pWhy)
 {
-    pr->pi = KTQP_PrinterInfo(h, &pr->pbuf);
-    pr->di = KTQP_DriverInfo(h, &pr->dbuf);
+    pr->pi = HOST_PrinterInfo(h, &pr->pbuf);
+    pr->di = HOST_DriverInfo(h, &pr->dbuf);
     if (!pr->pi || !pr->di) {
         *pWhy = "cannot read the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_SpoolerText(GetLastError());
         return FALSE;

@@ -140,26 +140,6 @@ std::string KTQP_Quoted(const std::u16string &printer)
     return s;
 }
 
-const DRIVER_INFO_2W *KTQP_DriverInfo(HANDLE h, std::vector<BYTE> *pBuf)
-{
-    DWORD needed = 0;
-    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed);
-    pBuf->assign(needed ? needed : 1, 0);
-    if (!needed || !GetPrinterDriverW(h, nullptr, 2, pBuf->data(), needed, &needed))
-        return nullptr;
-    return reinterpret_cast<const DRIVER_INFO_2W *>(pBuf->data());
-}
-
-const PRINTER_INFO_2W *KTQP_PrinterInfo(HANDLE h, std::vector<BYTE> *pBuf)
-{
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    pBuf->assign(needed ? needed : 1, 0);
-    if (!needed || !GetPrinterW(h, 2, pBuf->data(), needed, &needed))
-        return nullptr;
-    return reinterpret_cast<const PRINTER_INFO_2W *>(pBuf->data());
-}
-
 std::string KTQP_ErrorText(DWORD dwError)
 {
     return HOST_ErrorText(dwError);

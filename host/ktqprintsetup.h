@@ -26,10 +26,6 @@ std::string KTQP_Utf8(const std::u16string &s);
 BOOL KTQP_Utf16(const std::string &s, std::u16string *pOut);
 std::string KTQP_Quoted(const std::u16string &printer);
 
-// The driver and the printer record of an open printer, held in *pBuf; NULL when they
-// cannot be read.
-const DRIVER_INFO_2W *KTQP_DriverInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
-const PRINTER_INFO_2W *KTQP_PrinterInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
 
 // Words for a system error code: "the printer name is in use (error 1802)", or "error N".
 std::string KTQP_ErrorText(DWORD dwError);
