@@ -1,21 +1,13 @@
 // What a folder holds, for tests that check a machine root is left as it was: every folder
 // and file below it, with each file's bytes.
 #pragma once
+#include "tests/support/hostfile.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-
-inline std::string SnapFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Paths below the folder (folders end in "/") and the files' bytes; the spooler's lock file
 // (empty, made by any reader of the spooler) is left out.
@@ -35,7 +27,7 @@ inline std::map<std::string, std::string> Snapshot(const std::string &root, cons
             std::map<std::string, std::string> sub = Snapshot(root, rel);
             all.insert(sub.begin(), sub.end());
         } else {
-            all[rel] = SnapFile(root + rel);
+            all[rel] = HostRead(root + rel);
         }
     }
     closedir(d);

@@ -14,42 +14,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
-
-void WriteFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class KtqInstallTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ktqinstall.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.Path();
         // Stand-ins for the modules (installing copies them, nothing loads them) of two 64 KB
         // chunks each, a description that includes another, and the output file.
         ASSERT_EQ(mkdir((dir_ + "/modules").c_str(), 0777), 0);
         Modules('1');
-        WriteFile(dir_ + "/model.pdd", SnapFile(KTQ_FIXTURE_PDD) + "*Include: \"common.pdd\"\n");
-        WriteFile(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\n*Throughput: 12\n");
+        HostWrite(dir_ + "/model.pdd", HostRead(KTQ_FIXTURE_PDD) + "*Include: \"common.pdd\"\n");
+        HostWrite(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\n*Throughput: 12\n");
     }
     void TearDown() override
     {
         PLAT_FailWrite(0);
         PLAT_SetDiskFree(-1);
-        if (!dir_.empty() && !getenv("KTQ_KEEP_MACHINE"))
-            (void)!system(("rm -rf '" + dir_ + "'").c_str());
     }
 
     void Modules(char fill)
     {
         for (const char *m : {"KTQLGa3.DLL", "KTQLDSa3.DLL", "KTQLIFa3.DLL"})
-            WriteFile(dir_ + "/modules/" + m, std::string(100000, fill) + m);
+            HostWrite(dir_ + "/modules/" + m, std::string(100000, fill) + m);
     }
     KTQP_INSTALL Setup(const std::string &machine, const std::string &pdd = "")
     {
@@ -66,6 +56,7 @@ class KtqInstallTest : public ::testing::Test {
         ASSERT_EQ(system(("rm -rf '" + to + "' && cp -a '" + from + "' '" + to + "'").c_str()), 0);
     }
 
+    HostTempFolder folder_{"ktqinstall"};
     std::string dir_;
 };
 
@@ -166,7 +157,7 @@ TEST_F(KtqInstallTest, AOneLineDescriptionOf2GBIsReadWithTheReadersLineLimit)
         std::string msg;
         PLAT_SetDiskFree(4 << 20);
         BOOL ok = KTQP_Install(&in, &msg);
-        WriteFile(said, msg);
+        HostWrite(said, msg);
         _exit(ok ? 0 : 1);
     }
     int st = 0;
@@ -175,7 +166,7 @@ TEST_F(KtqInstallTest, AOneLineDescriptionOf2GBIsReadWithTheReadersLineLimit)
     ASSERT_TRUE(WIFEXITED(st)) << "the installation died";
     EXPECT_LT(use.ru_maxrss, 512L << 10) << "kilobytes the installation held at most";
     EXPECT_EQ(WEXITSTATUS(st), 1);
-    std::string msg = SnapFile(said);
+    std::string msg = HostRead(said);
     EXPECT_NE(msg.find("cannot write " + dir_ + "/machine/c/WINDOWS/system32/spool/drivers/w32x86/3/huge.pdd: disk full"),
               std::string::npos)
         << msg;

@@ -331,7 +331,7 @@ TEST_F(KtqprintTest, TheMachineIsTheOneNamedOrInTheCurrentFolder)
 TEST_F(KtqprintTest, HostileDescriptionsAreRefusedAndLeaveTheMachineAsItWas)
 {
     ASSERT_EQ(Install("", "Office", dir_ + "/office.out").status, 0);
-    const std::string good = ReadFile(KTQ_FIXTURE_PDD);
+    const std::string good = HostRead(KTQ_FIXTURE_PDD);
     std::string noise;
     for (unsigned x = 12345; noise.size() < (8u << 20);) {
         x = x * 1103515245u + 12345u;
@@ -376,8 +376,8 @@ TEST_F(KtqprintTest, HostileDescriptionsAreRefusedAndLeaveTheMachineAsItWas)
     const std::map<std::string, std::string> before = Snapshot(machine_);
     for (const auto &c : cases) {
         for (const auto &f : c.files)
-            WriteFile(dir_ + "/" + f.first, f.second);
-        Result r = Run({"install", "--machine", machine_, "--name", "Office", dir_ + "/" + c.file, "office.out"});
+            HostWrite(dir_ + "/" + f.first, f.second);
+        ChildResult r = Run({"install", "--machine", machine_, "--name", "Office", dir_ + "/" + c.file, "office.out"});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_TRUE(Has(r.err, "ktqprint: cannot install the printer \"Office\": ")) << c.name << ": " << r.err;
         EXPECT_TRUE(Has(r.err, c.says)) << c.name << ": " << r.err;
@@ -393,35 +393,35 @@ TEST_F(KtqprintTest, HostileDescriptionsAreRefusedAndLeaveTheMachineAsItWas)
 // reader would not read (a cycle is left, a line too long is dropped).
 TEST_F(KtqprintTest, IncludedFilesAreInstalledAsTheReaderFindsThem)
 {
-    const std::string good = ReadFile(KTQ_FIXTURE_PDD);
+    const std::string good = HostRead(KTQ_FIXTURE_PDD);
     std::string crOnly = good;
     for (char &c : crOnly)
         if (c == '\n')
             c = '\r';
-    WriteFile(dir_ + "/model.pdd", crOnly + "*Include: \"Common.PDD\"\r*Include: \"*" + std::string(1100, 'x') +
+    HostWrite(dir_ + "/model.pdd", crOnly + "*Include: \"Common.PDD\"\r*Include: \"*" + std::string(1100, 'x') +
                                        "\"\r*" + std::string(1030, '%') + "\r*Include: \"long.pdd\"\r");
-    WriteFile(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\r\n*Include: \"trays.pdd\"\r\n");
-    WriteFile(dir_ + "/trays.pdd", "*PDD-KTV: 1.0 trays\n*Include: \"model.pdd\"\n*Include:\"common.pdd\"\n");
-    WriteFile(dir_ + "/long.pdd", "*PDD-KTV: 1.0 long\n");
-    Result r = Run({"install", "--machine", machine_, dir_ + "/model.pdd", "m.out"});
+    HostWrite(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\r\n*Include: \"trays.pdd\"\r\n");
+    HostWrite(dir_ + "/trays.pdd", "*PDD-KTV: 1.0 trays\n*Include: \"model.pdd\"\n*Include:\"common.pdd\"\n");
+    HostWrite(dir_ + "/long.pdd", "*PDD-KTV: 1.0 long\n");
+    ChildResult r = Run({"install", "--machine", machine_, dir_ + "/model.pdd", "m.out"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> installed;
     for (const auto &e : Snapshot(machine_ + kDrivers))
         installed.insert(e.first);
     EXPECT_EQ(installed, (std::set<std::string>{"/KTQLDSa3.DLL", "/KTQLGa3.DLL", "/KTQLIFa3.DLL", "/common.pdd",
                                                 "/long.pdd", "/model.pdd", "/trays.pdd"}));
-    EXPECT_EQ(ReadFile(machine_ + kDrivers + "common.pdd"), ReadFile(dir_ + "/common.pdd"));
+    EXPECT_EQ(HostRead(machine_ + kDrivers + "common.pdd"), HostRead(dir_ + "/common.pdd"));
 
     // Nested deeper than the reader goes: the file past its depth is not installed.
     std::string deep = dir_ + "/deep";
     ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
     for (int i = 0; i < 10; i++)
-        WriteFile(deep + "/d" + std::to_string(i) + ".pdd",
+        HostWrite(deep + "/d" + std::to_string(i) + ".pdd",
                   "*PDD-KTV: 1.0\n*Include: \"d" + std::to_string(i + 1) + ".pdd\"\n");
     r = Run({"install", "--machine", dir_ + "/m2", deep + "/d0.pdd", "d.out"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (int i = 0; i < 10; i++)
-        EXPECT_EQ(Exists(dir_ + "/m2" + kDrivers + "d" + std::to_string(i) + ".pdd"), i < 8) << i;
+        EXPECT_EQ(HostExists(dir_ + "/m2" + kDrivers + "d" + std::to_string(i) + ".pdd"), i < 8) << i;
 }
 
 // A damaged output record is refused: print neither writes to a file it names nor makes one.
@@ -432,7 +432,7 @@ TEST_F(KtqprintTest, ADamagedOutputRecordSendsNoJobAnywhere)
     std::string record;
     for (const auto &e : Snapshot(machine_ + "/ktqprint"))
         record = machine_ + "/ktqprint" + e.first;
-    ASSERT_EQ(ReadFile(record), out + "\n");
+    ASSERT_EQ(HostRead(record), out + "\n");
     const std::string victim = dir_ + "/victim.txt";
     const struct {
         const char *name;
@@ -447,21 +447,21 @@ TEST_F(KtqprintTest, ADamagedOutputRecordSendsNoJobAnywhere)
         {"a name too long", "/" + std::string(5000, 'a') + "\n"},
     };
     for (const auto &c : cases) {
-        WriteFile(victim, "precious\n");
-        WriteFile(record, c.bytes);
+        HostWrite(victim, "precious\n");
+        HostWrite(record, c.bytes);
         std::string cwd = dir_ + "/cwd";
         mkdir(cwd.c_str(), 0777);
-        Result r = Run({"print", "--machine", machine_, "--name", "Desk"}, {}, cwd);
+        ChildResult r = Run({"print", "--machine", machine_, "--name", "Desk"}, {}, cwd);
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_TRUE(Has(r.err, "ktqprint: the output record " + record + " of the printer \"Desk\" is damaged"))
             << c.name << ": " << r.err;
-        EXPECT_EQ(ReadFile(victim), "precious\n") << c.name;
+        EXPECT_EQ(HostRead(victim), "precious\n") << c.name;
         EXPECT_EQ(Snapshot(cwd).size(), 0u) << c.name << ": nothing made in the current folder";
     }
     // Installing again writes a sound record.
     ASSERT_EQ(Install(KTQ_SPOOLGD_PATH, "Desk", out).status, 0);
     EXPECT_EQ(Run({"print", "--machine", machine_, "--name", "Desk"}).status, 0);
-    EXPECT_TRUE(Has(ReadFile(out), "end document\n"));
+    EXPECT_TRUE(Has(HostRead(out), "end document\n"));
 }
 
 // A damaged spooler state file is named; install starts the spooler afresh only when asked,
@@ -471,23 +471,23 @@ TEST_F(KtqprintTest, ADamagedSpoolerStateIsNamedAndStartedAfreshWhenAsked)
     std::string out = dir_ + "/desk.out";
     ASSERT_EQ(Install(KTQ_SPOOLGD_PATH, "Desk", out).status, 0);
     const std::string state = machine_ + "/spooler/state.dat";
-    const std::string damaged = ReadFile(state).substr(0, 20);
-    WriteFile(state, damaged);
+    const std::string damaged = HostRead(state).substr(0, 20);
+    HostWrite(state, damaged);
     const std::string says = "the spooler's state file " + state + " is damaged; 'ktqprint install --new-spooler'";
-    Result r = Run({"print", "--machine", machine_, "--name", "Desk"});
+    ChildResult r = Run({"print", "--machine", machine_, "--name", "Desk"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "ktqprint: cannot open the printer \"Desk\": " + says)) << r.err;
     r = Install(KTQ_SPOOLGD_PATH, "Desk", out);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "ktqprint: cannot install the printer \"Desk\": " + says)) << r.err;
-    EXPECT_EQ(ReadFile(state), damaged) << "not replaced unasked";
+    EXPECT_EQ(HostRead(state), damaged) << "not replaced unasked";
 
     r = Run({"install", "--machine", machine_, "--name", "Desk", "--driver", KTQ_SPOOLGD_PATH, "--new-spooler",
              KTQ_FIXTURE_PDD, out});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "the spooler started afresh, its damaged state file kept as " + state + ".damaged"))
         << r.out;
-    EXPECT_EQ(ReadFile(state + ".damaged"), damaged);
+    EXPECT_EQ(HostRead(state + ".damaged"), damaged);
     r = Run({"print", "--machine", machine_, "--name", "Desk"});
     EXPECT_EQ(r.status, 0) << r.err;
     r = Run({"install", "--machine", machine_, "--name", "Desk", "--driver", KTQ_SPOOLGD_PATH, "--new-spooler",
@@ -502,11 +502,11 @@ TEST_F(KtqprintTest, ACutModuleStopsPrintingWithAMessage)
 {
     for (const char *module : {"KTQLGa3.DLL", "KTQLDSa3.DLL"}) {
         std::string machine = dir_ + "/" + module;
-        Result r = Run({"install", "--machine", machine, KTQ_FIXTURE_PDD, "x.out"});
+        ChildResult r = Run({"install", "--machine", machine, KTQ_FIXTURE_PDD, "x.out"});
         ASSERT_EQ(r.status, 0) << r.err;
         // Cut inside the code the module maps (which starts at 4 KB).
         std::string file = machine + kDrivers + module;
-        ASSERT_GT(ReadFile(file).size(), 16384u);
+        ASSERT_GT(HostRead(file).size(), 16384u);
         ASSERT_EQ(truncate(file.c_str(), 16384), 0);
         r = Run({"print", "--machine", machine});
         EXPECT_EQ(r.status, 1) << module << ": " << r.err;

@@ -4,7 +4,7 @@
 #include "platform/kernel/plat_profile.h"
 #include "platform/spooler/plat_spoolhost.h"
 #include "tests/platform/filetest.h"
-#include "tests/platform/spooltest.h"
+#include "tests/support/hostfile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -196,7 +196,7 @@ TEST(Dirs, EveryWriteObeysTheDiskSwitches)
              close(fd);
              return err;
          },
-         [&] { return ReadHostFile(hostFile); }},
+         [&] { return HostRead(hostFile); }},
         {"a profile",
          [](int n) {
              std::u16string key = u"Key" + std::u16string(1, (char16_t)(u'0' + n));
@@ -208,7 +208,7 @@ TEST(Dirs, EveryWriteObeysTheDiskSwitches)
              std::u16string port = u"P" + std::u16string(1, (char16_t)(u'0' + n)) + u":";
              return PLAT_SpoolAddPort(port.c_str(), u"C:\\p.prn") ? 0 : GetLastError();
          },
-         [&] { return ReadHostFile(m.Root() + "/spooler/state.dat"); }},
+         [&] { return HostRead(m.Root() + "/spooler/state.dat"); }},
     };
     for (const Writer &w : writers) {
         ASSERT_EQ(w.write(1), NO_ERROR) << w.name;

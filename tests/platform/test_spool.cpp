@@ -808,12 +808,12 @@ TEST_F(SpoolTest, PrinterAndItsPortAreAddedTogetherOrNotAtAll)
 {
     PLAT_PRINTERSPEC spec = {u"Laser Two", u"KTQ PCL XL", 3, u"C:\\g.dll", u"C:\\m.pdd", u"C:\\i.dll",
                              u"KTQ2:", 0, nullptr};
-    const std::string before = ReadHostFile(StateFile());
+    const std::string before = HostRead(StateFile());
     PLAT_FailWrite(1);
     EXPECT_FALSE(PLAT_SpoolAddPrinterOnPort(&spec, u"C:\\OUTPUT\\ktq2.prn"));
     EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
     PLAT_FailWrite(0);
-    EXPECT_EQ(ReadHostFile(StateFile()), before) << "neither the port nor the printer";
+    EXPECT_EQ(HostRead(StateFile()), before) << "neither the port nor the printer";
     EXPECT_TRUE(PLAT_SpoolAddPort(u"KTQ2:", u"C:\\OUTPUT\\other.prn")) << "the port's name is free";
 
     spec.pPortName = u"KTQ3:";
@@ -835,10 +835,10 @@ TEST_F(SpoolTest, DamagedStoreIsSetAsideWhenAsked)
     char path[4096], kept[4096];
     ASSERT_TRUE(PLAT_SpoolStateFile(path, sizeof path));
     EXPECT_EQ(std::string(path), StateFile());
-    const std::string good = ReadHostFile(StateFile());
+    const std::string good = HostRead(StateFile());
     ASSERT_TRUE(PLAT_SpoolSetAsideDamagedState(kept, sizeof kept));
     EXPECT_STREQ(kept, "") << "a state that reads is left alone";
-    EXPECT_EQ(ReadHostFile(StateFile()), good);
+    EXPECT_EQ(HostRead(StateFile()), good);
 
     PLAT_SetUser(u"Guest", FALSE);
     EXPECT_FALSE(PLAT_SpoolSetAsideDamagedState(kept, sizeof kept));
@@ -847,13 +847,13 @@ TEST_F(SpoolTest, DamagedStoreIsSetAsideWhenAsked)
 
     for (const char *suffix : {".damaged", ".damaged2"}) {
         const std::string damaged = good.substr(0, good.size() / 2);
-        std::ofstream(StateFile(), std::ios::binary | std::ios::trunc) << damaged;
+        HostWrite(StateFile(), damaged);
         HANDLE h = nullptr;
         EXPECT_FALSE(OpenPrinterW(kPrinter, &h, nullptr));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
         ASSERT_TRUE(PLAT_SpoolSetAsideDamagedState(kept, sizeof kept)) << GetLastError();
         EXPECT_EQ(std::string(kept), StateFile() + suffix);
-        EXPECT_EQ(ReadHostFile(kept), damaged) << "kept as it was";
+        EXPECT_EQ(HostRead(kept), damaged) << "kept as it was";
         EXPECT_FALSE(OpenPrinterW(kPrinter, &h, nullptr)) << "a fresh spooler has no printer";
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
         EXPECT_TRUE(PLAT_SpoolAddPort(kPort, kOutput)) << "and works";
