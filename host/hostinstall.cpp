@@ -1,91 +1,217 @@
-// Printer installation into a machine root.
+// Printer installation into a machine root. Every file is staged beside its place first and
+// the spooler's record is added in one change after them, so that a failure (a full disk, a
+// damaged file, a name in use) takes back all that was done.
 #include "host/hostinstall.h"
+#include "host/hostpdd.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-// Copies a host file into the driver directory's version folder 3 under its own name and
-// gives its Windows path.
-BOOL CopyDriverFile(const char *hostFile, std::u16string *pWinPath)
+BOOL Fail(DWORD err, std::string *pWhy, const std::string &why)
 {
-    const char *slash = strrchr(hostFile, '/');
-    WCHAR base[MAX_PATH];
-    if (!PLAT_FromUtf8(slash ? slash + 1 : hostFile, base, MAX_PATH) || !base[0]) {
-        SetLastError(ERROR_INVALID_NAME);
-        return FALSE;
-    }
-    *pWinPath = std::u16string(PLAT_DRIVER_DIR) + u"\\3\\" + base;
-    char host[4096];
-    return PLAT_MapPath(pWinPath->c_str(), host, sizeof host) && HOST_CopyFile(hostFile, host);
+    *pWhy = why;
+    SetLastError(err);
+    return FALSE;
 }
 
-// Creates the folders of a Windows path and, when missing, an empty file at its end.
-BOOL MakeOutputFile(LPCWSTR pszWinPath)
+std::string Utf8(const std::u16string &s)
 {
-    char host[4096];
-    if (!PLAT_MapPath(pszWinPath, host, sizeof host))
-        return FALSE;
-    // The mapped path lies in the root; only what follows the root is created.
-    std::string path = host;
-    size_t i = strlen(PLAT_MachineRoot()) + 1;
-    for (; (i = path.find('/', i)) != std::string::npos; i++)
-        if (mkdir(path.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return FALSE;
+    std::vector<char> buf(s.size() * 3 + 1);
+    return PLAT_ToUtf8(s.c_str(), buf.data(), (DWORD)buf.size()) ? buf.data() : "?";
+}
+
+std::u16string Wide(const std::string &s)
+{
+    std::vector<WCHAR> w(s.size() + 1);
+    return PLAT_FromUtf8(s.c_str(), w.data(), (DWORD)w.size()) ? std::u16string(w.data()) : u"";
+}
+
+std::string BaseName(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file to install into the driver folder, and what it is to the driver.
+struct DriverFile {
+    std::string host;
+    std::u16string name;
+    const char *role;
+    BOOL fMore;  // one of the caller's more files: the plug-in among them
+};
+
+// A name the driver derives from the description's: its last three characters replaced.
+std::u16string Derived(const std::u16string &description, const char16_t *ending)
+{
+    return description.size() < 3 ? u"" : description.substr(0, description.size() - 3) + ending;
+}
+
+// Two files of one name in the driver folder would replace each other, and a file named as
+// the description's compiled cache or plug-in would be taken for it (the cache would even
+// overwrite the description). Names compare without case, as the machine's paths do.
+BOOL CheckNames(const std::vector<DriverFile> &files, size_t iDescription, std::string *pWhy)
+{
+    const std::u16string &d = files[iDescription].name;
+    struct Derivation {
+        std::u16string name;
+        const char *role;
+        BOOL fPlugin;
+    } derived[] = {{Derived(d, u"bdd"), "the description's compiled cache", FALSE},
+                   {Derived(d, u"DLL"), "the model's plug-in", TRUE}};
+    for (size_t i = 0; i < files.size(); i++)
+        for (size_t j = 0; j < i; j++)
+            if (lstrcmpiW(files[j].name.c_str(), files[i].name.c_str()) == 0)
+                return Fail(ERROR_FILE_EXISTS, pWhy,
+                            files[i].host + " cannot be installed as " + Utf8(files[i].name) + ": " +
+                                files[j].host + ", the " + files[j].role + ", has that name");
+    for (size_t i = 0; i < files.size(); i++) {
+        const DriverFile &f = files[i];
+        for (const Derivation &x : derived) {
+            if (x.name.empty() || lstrcmpiW(x.name.c_str(), f.name.c_str()) != 0)
+                continue;
+            // The plug-in is installed under its own name, which is the point of it.
+            if (x.fPlugin && f.fMore)
+                continue;
+            if (i == iDescription)
+                return Fail(ERROR_FILE_EXISTS, pWhy,
+                            "the printer description " + f.host + " cannot be installed: its name ends in \"" +
+                                Utf8(d.substr(d.size() - 3)) + "\", so " + x.role +
+                                " would take its name; give it another ending");
+            return Fail(ERROR_FILE_EXISTS, pWhy,
+                        f.host + " cannot be installed as " + Utf8(f.name) + ": that is the name of " + x.role);
         }
-    int fd = open(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
     }
-    close(fd);
     return TRUE;
 }
 
-}  // namespace
-
-BOOL HOST_CopyFile(const char *from, const char *to)
+// A printer of the name is there: with fRefresh it must have the same files and port.
+BOOL SamePrinter(const HOST_PRINTERSETUP *s, const std::u16string *pWin, std::string *pWhy)
 {
-    int in = open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-    }
-    int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    BOOL ok = out >= 0;
-    char buf[65536];
-    while (ok) {
-        ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = write(out, buf + done, (size_t)(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
-    }
-    close(in);
-    if (out >= 0 && close(out) != 0)
-        ok = FALSE;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(s->pszPrinterName, &h, nullptr))
+        return Fail(GetLastError(), pWhy, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
+    std::vector<BYTE> dbuf, pbuf;
+    const DRIVER_INFO_2W *d = HOST_DriverInfo(h, &dbuf);
+    const PRINTER_INFO_2W *p = HOST_PrinterInfo(h, &pbuf);
+    auto same = [](LPCWSTR a, const std::u16string &b) { return a && lstrcmpiW(a, b.c_str()) == 0; };
+    BOOL ok = d && p && same(d->pDriverPath, pWin[0]) && same(d->pConfigFile, pWin[1]) &&
+              same(d->pDataFile, pWin[2]) && same(p->pPortName, s->pszPortName);
+    ClosePrinter(h);
     if (!ok)
-        SetLastError(ERROR_WRITE_FAULT);
-    return ok;
+        return Fail(ERROR_PRINTER_ALREADY_EXISTS, pWhy,
+                    "a printer named \"" + Utf8(s->pszPrinterName) + "\" is already installed with other files");
+    return TRUE;
+}
+
+// What the spooler said when it could not read its own state.
+std::string SpoolerFailure(DWORD err)
+{
+    char state[4096];
+    if (err == ERROR_INVALID_DATA && PLAT_SpoolStateFile(state, sizeof state))
+        return "the spooler's state file " + std::string(state) + " is damaged";
+    if (PLAT_SpoolStateFile(state, sizeof state) && (err == ERROR_DISK_FULL || err == ERROR_WRITE_FAULT))
+        return "cannot write the spooler's state file " + std::string(state) + ": " + HOST_ErrorText(err);
+    return "the spooler refused the printer: " + HOST_ErrorText(err);
+}
+
+BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
+{
+    // The printer's name: free, or with fRefresh held by this very printer.
+    BOOL fRefresh = FALSE;
+    HANDLE h = nullptr;
+    if (OpenPrinterW(s->pszPrinterName, &h, nullptr)) {
+        ClosePrinter(h);
+        if (!s->fRefresh)
+            return Fail(ERROR_PRINTER_ALREADY_EXISTS, pWhy,
+                        "a printer named \"" + Utf8(s->pszPrinterName) + "\" is already installed");
+        fRefresh = TRUE;
+    } else if (GetLastError() != ERROR_INVALID_PRINTER_NAME) {
+        DWORD err = GetLastError();
+        return Fail(err, pWhy, SpoolerFailure(err));
+    }
+
+    std::vector<DriverFile> files = {{s->pszGraphicsModule, u"", "graphics module", FALSE},
+                                     {s->pszSpoolModule, u"", "spool-side module", FALSE},
+                                     {s->pszInterfaceModule, u"", "interface module", FALSE}};
+    std::vector<HOST_PDDFILE> pdd;
+    if (!HOST_DescriptionFiles(s->pszDescription, &pdd, pWhy))
+        return FALSE;
+    for (size_t i = 0; i < pdd.size(); i++)
+        files.push_back({pdd[i].host, Wide(pdd[i].name),
+                         i ? "file the description includes" : "printer description", FALSE});
+    for (const char *const *p = s->ppszMoreFiles; p && *p; p++)
+        files.push_back({*p, u"", "driver file", TRUE});
+    for (DriverFile &f : files) {
+        if (f.name.empty())
+            f.name = Wide(BaseName(f.host));
+        if (f.name.empty())
+            return Fail(ERROR_INVALID_NAME, pWhy, "not a file name: " + f.host);
+    }
+    if (!CheckNames(files, 3, pWhy))
+        return FALSE;
+
+    const std::u16string dir = std::u16string(PLAT_DRIVER_DIR) + u"\\3\\";
+    std::u16string win[3] = {dir + files[0].name, dir + files[2].name, dir + files[3].name};
+    if (fRefresh && !SamePrinter(s, win, pWhy))
+        return FALSE;
+    for (const DriverFile &f : files) {
+        char host[4096];
+        if (!PLAT_MapPath((dir + f.name).c_str(), host, sizeof host))
+            return Fail(GetLastError(), pWhy, "cannot place " + f.host + " in the driver folder");
+        if (!HOST_StageCopy(set, f.host.c_str(), host, pWhy))
+            return FALSE;
+    }
+    // The port's output file, empty, with its folders, when it is not there.
+    char out[4096];
+    struct stat st;
+    if (!PLAT_MapPath(s->pszOutputFile, out, sizeof out))
+        return Fail(GetLastError(), pWhy, "the output file " + Utf8(s->pszOutputFile) + " is not in the machine");
+    if (stat(out, &st) != 0 &&
+        (!HOST_MakeFolders(set, PLAT_MachineRoot(), out, pWhy) || !HOST_StageBytes(set, "", out, pWhy)))
+        return FALSE;
+
+    if (!HOST_PlaceFiles(set, pWhy))
+        return FALSE;
+    if (!fRefresh) {
+        PLAT_PRINTERSPEC spec = {s->pszPrinterName, s->pszDriverName, 3, win[0].c_str(), win[2].c_str(),
+                                 win[1].c_str(), s->pszPortName, PRINTER_ATTRIBUTE_LOCAL, nullptr};
+        if (!PLAT_SpoolAddPrinterOnPort(&spec, s->pszOutputFile)) {
+            DWORD err = GetLastError();
+            return Fail(err, pWhy, SpoolerFailure(err));
+        }
+    }
+    if (!HOST_InitialisePrinter(s->pszPrinterName))
+        return Fail(GetLastError(), pWhy, "the printer's initialisation failed: " + HOST_ErrorText(GetLastError()));
+    return TRUE;
+}
+
+} // namespace
+
+const DRIVER_INFO_2W *HOST_DriverInfo(HANDLE h, std::vector<BYTE> *pBuf)
+{
+    DWORD needed = 0;
+    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed);
+    pBuf->assign(needed ? needed : 1, 0);
+    if (!needed || !GetPrinterDriverW(h, nullptr, 2, pBuf->data(), needed, &needed))
+        return nullptr;
+    return reinterpret_cast<const DRIVER_INFO_2W *>(pBuf->data());
+}
+
+const PRINTER_INFO_2W *HOST_PrinterInfo(HANDLE h, std::vector<BYTE> *pBuf)
+{
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    pBuf->assign(needed ? needed : 1, 0);
+    if (!needed || !GetPrinterW(h, 2, pBuf->data(), needed, &needed))
+        return nullptr;
+    return reinterpret_cast<const PRINTER_INFO_2W *>(pBuf->data());
 }
 
 BOOL HOST_CreateMachine(const char *pszHostDir)
@@ -93,40 +219,34 @@ BOOL HOST_CreateMachine(const char *pszHostDir)
     return PLAT_MachineCreate(pszHostDir) && PLAT_SetUser(u"Administrator", TRUE);
 }
 
-BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup)
+BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy)
 {
+    std::string why;
+    std::string &w = pWhy ? *pWhy : why;
     const HOST_PRINTERSETUP *s = pSetup;
-    if (!s || !s->pszPrinterName || !s->pszDriverName || !s->pszGraphicsModule ||
-        !s->pszSpoolModule || !s->pszInterfaceModule || !s->pszDescription || !s->pszPortName ||
-        !s->pszOutputFile) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!s || !s->pszPrinterName || !s->pszDriverName || !s->pszGraphicsModule || !s->pszSpoolModule ||
+        !s->pszInterfaceModule || !s->pszDescription || !s->pszPortName || !s->pszOutputFile)
+        return Fail(ERROR_INVALID_PARAMETER, &w, "the printer's setup is incomplete");
+    if (!PLAT_UserIsAdministrator())
+        return Fail(ERROR_ACCESS_DENIED, &w, "only an administrator installs printers");
+    HOST_FILESET own;
+    HOST_FILESET *set = s->pAlso ? s->pAlso : &own;
+    if (!Install(s, set, &w)) {
+        DWORD err = GetLastError();
+        HOST_UndoFiles(set);
+        SetLastError(err);
         return FALSE;
     }
-    if (!PLAT_UserIsAdministrator()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    std::u16string driverPath, spoolPath, configPath, dataPath, more;
-    if (!CopyDriverFile(s->pszGraphicsModule, &driverPath) ||
-        !CopyDriverFile(s->pszSpoolModule, &spoolPath) ||
-        !CopyDriverFile(s->pszInterfaceModule, &configPath) ||
-        !CopyDriverFile(s->pszDescription, &dataPath))
-        return FALSE;
-    for (const char *const *p = s->ppszMoreFiles; p && *p; p++)
-        if (!CopyDriverFile(*p, &more))
-            return FALSE;
-    if (!MakeOutputFile(s->pszOutputFile) || !PLAT_SpoolAddPort(s->pszPortName, s->pszOutputFile))
-        return FALSE;
-    PLAT_PRINTERSPEC spec = {s->pszPrinterName, s->pszDriverName, 3, driverPath.c_str(),
-                             dataPath.c_str(), configPath.c_str(), s->pszPortName,
-                             PRINTER_ATTRIBUTE_LOCAL, nullptr};
-    return PLAT_SpoolAddPrinter(&spec) && HOST_InitialisePrinter(s->pszPrinterName);
+    HOST_KeepFiles(set);
+    return TRUE;
 }
 
 BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName)
 {
     // SEAM: load the printer's config file and call its DrvPrinterEvent(name,
-    // PRINTER_EVENT_INITIALIZE, 0, 0) here once the interface module exports it.
+    // PRINTER_EVENT_INITIALIZE, 0, 0) here once the interface module exports it. When it fails,
+    // the installation takes its files back; taking back the printer record as well needs the
+    // spooler's DeletePrinter.
     (void)pszPrinterName;
     return TRUE;
 }

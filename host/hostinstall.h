@@ -1,7 +1,11 @@
 // Installing a printer into a machine root, as the spooler's printer installation would: the
 // driver files into the driver directory, a port with its output file, the printer record.
 #pragma once
-#include "platform/kernel/plat_types.h"
+#include "host/hostfiles.h"
+#include "platform/spooler/plat_spool.h"
+
+#include <string>
+#include <vector>
 
 // A printer to install. Files are host paths; names and the output file are Windows names.
 typedef struct _HOST_PRINTERSETUP {
@@ -14,21 +18,34 @@ typedef struct _HOST_PRINTERSETUP {
     const char *const *ppszMoreFiles;  // more driver files (the plug-in), NULL-terminated, or NULL
     LPCWSTR pszPortName;
     LPCWSTR pszOutputFile;  // where the port's output goes, e.g. C:\OUTPUT\printer.prn
+    BOOL fRefresh;          // a printer of this name with these files and port gets them afresh
+    HOST_FILESET *pAlso;    // files the caller staged, placed and undone with the printer's, or NULL
 } HOST_PRINTERSETUP;
 
-// Copies a host file to a host path (created or truncated); FALSE with the last error,
-// ERROR_FILE_NOT_FOUND when the source cannot be opened (errno tells why), else ERROR_WRITE_FAULT.
-BOOL HOST_CopyFile(const char *pszFrom, const char *pszTo);
+// The driver and the printer record of an open printer, held in *pBuf; NULL when they
+// cannot be read.
+const DRIVER_INFO_2W *HOST_DriverInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
+const PRINTER_INFO_2W *HOST_PrinterInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
 
 // Creates a machine root in hostDir (which may exist) and makes it this process's machine,
 // run by an administrator.
 BOOL HOST_CreateMachine(const char *pszHostDir);
 
 // Installs a printer into the current machine root: copies the driver files into the driver
-// directory's version folder 3 under their own names, creates the port's output file and its
-// folder when missing, adds the port and the printer (driver version 3, a local printer), then
-// runs the printer's initialisation. FALSE with the last error; a failed copy adds no printer.
-BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup);
+// directory's version folder 3 under their own names, with the files the description includes
+// (found as its reader finds them), creates the port's output file and its folder when
+// missing, adds the port and the printer (driver version 3, a local printer), then runs the
+// printer's initialisation. All of it happens or none: a failure at any step leaves the
+// machine root as it was. FALSE with the last error and, in *pWhy (may be NULL), a sentence
+// that names the file or the printer:
+// - ERROR_BAD_FORMAT, ERROR_INVALID_NAME, ERROR_FILE_NOT_FOUND: the description or one of its
+//   includes (see HOST_DescriptionFiles), or a file that cannot be read;
+// - ERROR_FILE_EXISTS: two files, or a file and a name the driver derives from the
+//   description (its compiled cache, its plug-in), would have one name in the driver folder;
+// - ERROR_DISK_FULL and other write errors: the file that could not be written;
+// - ERROR_PRINTER_ALREADY_EXISTS: the name is in use (with fRefresh: by a printer of other
+//   files or another port); ERROR_INVALID_DATA: the spooler's state file is damaged.
+BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy = nullptr);
 
 // The printer-initialisation event of the interface module (DrvPrinterEvent with
 // PRINTER_EVENT_INITIALIZE), which builds and stores the printer's defaults and forms.

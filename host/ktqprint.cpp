@@ -22,7 +22,7 @@ constexpr unsigned long kMaxPages = 1000;
 
 const char kUsage[] =
     "usage: ktqprint install [--machine DIR] [--name PRINTER] [--modules DIR] [--driver FILE]\n"
-    "                        PDDFILE OUTFILE\n"
+    "                        [--new-spooler] PDDFILE OUTFILE\n"
     "       ktqprint print [--machine DIR] [--name PRINTER] [--pages N] [--trace]\n"
     "       ktqprint --help\n"
     "\n"
@@ -36,6 +36,8 @@ const char kUsage[] =
     "  --name PRINTER  the printer's name (default: \"" KTQP_DEFAULT_PRINTER "\")\n"
     "  --modules DIR   where the modules are (default: ../modules beside this program)\n"
     "  --driver FILE   install FILE as the graphics module in place of the driver's\n"
+    "  --new-spooler   when the machine's spooler state file is damaged, start the spooler\n"
+    "                  afresh (the damaged file is kept beside it)\n"
     "  --pages N       print N pages, the three sample pages in turn (default: 3)\n"
     "  --trace         tell each call into the graphics module, in order\n";
 
@@ -43,6 +45,7 @@ struct Args {
     std::string command;
     std::string machine, name, modules, driver, pages;
     BOOL fTrace = FALSE;
+    BOOL fNewSpooler = FALSE;
     std::vector<std::string> files;
 };
 
@@ -56,14 +59,18 @@ int Usage(const std::string &what)
 struct Option {
     const char *name;
     std::string Args::*value; // NULL for a switch
+    BOOL Args::*flag;         // the switch's flag
 };
 
-const Option kInstallOptions[] = {{"--machine", &Args::machine},
-                                  {"--name", &Args::name},
-                                  {"--modules", &Args::modules},
-                                  {"--driver", &Args::driver}};
-const Option kPrintOptions[] = {
-    {"--machine", &Args::machine}, {"--name", &Args::name}, {"--pages", &Args::pages}, {"--trace", nullptr}};
+const Option kInstallOptions[] = {{"--machine", &Args::machine, nullptr},
+                                  {"--name", &Args::name, nullptr},
+                                  {"--modules", &Args::modules, nullptr},
+                                  {"--driver", &Args::driver, nullptr},
+                                  {"--new-spooler", nullptr, &Args::fNewSpooler}};
+const Option kPrintOptions[] = {{"--machine", &Args::machine, nullptr},
+                                {"--name", &Args::name, nullptr},
+                                {"--pages", &Args::pages, nullptr},
+                                {"--trace", nullptr, &Args::fTrace}};
 
 // Parses the words after the command; 0, or the exit status of a usage error.
 int ParseOptions(int argc, char **argv, const Option *opts, size_t cOpts, Args *a)
@@ -89,7 +96,7 @@ int ParseOptions(int argc, char **argv, const Option *opts, size_t cOpts, Args *
         if (!o->value) {
             if (name != w)
                 return Usage(name + " takes no value");
-            a->fTrace = TRUE;
+            a->*(o->flag) = TRUE;
             continue;
         }
         if (name != w)
@@ -153,6 +160,7 @@ int Install(int argc, char **argv, Args *a)
     in.driver = a->driver;
     in.pdd = a->files[0];
     in.output = a->files[1];
+    in.fNewSpooler = a->fNewSpooler;
     std::string msg;
     BOOL ok = KTQP_Install(&in, &msg);
     fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "ktqprint: ", msg.c_str());

@@ -1,11 +1,13 @@
 // ktqprint's printing. The printer's record names its graphics module, port and default
 // settings; the module is driven through a whole document as the graphics engine does, and
 // writes the job to the printer with the spooler's WritePrinter, which appends to the port's
-// file in the machine root. That file starts empty for each job and is copied to the
-// printer's output file at the end, whatever the job's outcome, so that the output file
-// always holds what the last job sent.
+// file in the machine root. That file starts empty for each job; a job that printed replaces
+// the printer's output file with it, whole, and a job that failed leaves the output file as
+// it was (what it sent stays in the port's file).
 #include "host/ktqprintjob.h"
 #include "host/hostdrive.h"
+#include "host/hostfiles.h"
+#include "host/hostinstall.h"
 #include "host/ktqprintdoc.h"
 #include "host/ktqprintsetup.h"
 #include "platform/kernel/plat_path.h"
@@ -60,7 +62,8 @@ BOOL StartOutput(const std::string &portFile, std::string *pWhy)
     return TRUE;
 }
 
-// Copies what reached the port's file to the output file (unless both are one file); its size.
+// The size of what reached the port's file; it replaces the output file (unless both are one
+// file).
 BOOL FinishOutput(const std::string &portFile, const std::string &output, off_t *pcb, std::string *pWhy)
 {
     struct stat a, b;
@@ -71,7 +74,7 @@ BOOL FinishOutput(const std::string &portFile, const std::string &output, off_t 
     *pcb = a.st_size;
     if (stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return TRUE;
-    return KTQP_CopyFile(portFile, output, pWhy);
+    return HOST_CopyFile(portFile.c_str(), output.c_str(), pWhy);
 }
 
 // The document through the module; FALSE with the module's failure.
@@ -114,10 +117,10 @@ struct Printer {
 
 BOOL ReadPrinter(const KTQP_PRINT *p, HANDLE h, Printer *pr, std::string *pWhy)
 {
-    pr->pi = KTQP_PrinterInfo(h, &pr->pbuf);
-    pr->di = KTQP_DriverInfo(h, &pr->dbuf);
+    pr->pi = HOST_PrinterInfo(h, &pr->pbuf);
+    pr->di = HOST_DriverInfo(h, &pr->dbuf);
     if (!pr->pi || !pr->di) {
-        *pWhy = "cannot read the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_ErrorText(GetLastError());
+        *pWhy = "cannot read the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_SpoolerText(GetLastError());
         return FALSE;
     }
     if (!pr->pi->pPortName || lstrcmpiW(pr->pi->pPortName, KTQP_PortName(p->printer).c_str()) != 0) {
@@ -145,20 +148,19 @@ BOOL KTQP_Print(const KTQP_PRINT *p, std::string *pMessage)
         DWORD err = GetLastError();
         msg = err == ERROR_INVALID_PRINTER_NAME
                   ? "no printer named " + KTQP_Quoted(p->printer) + " in the machine " + p->machine
-                  : "cannot open the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_ErrorText(err);
+                  : "cannot open the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_SpoolerText(err);
         return FALSE;
     }
     Printer pr = {};
     BOOL ok = ReadPrinter(p, h, &pr, &msg) && StartOutput(pr.portFile, &msg);
     if (ok) {
         std::string why;
-        BOOL printed = RunDocument(p, h, pr.pi, pr.di, &why);
+        ok = RunDocument(p, h, pr.pi, pr.di, &why);
         off_t cb = 0;
-        ok = FinishOutput(pr.portFile, pr.output, &cb, &msg) && printed;
-        if (!printed)
+        if (!ok)
             msg = "printing on " + KTQP_Quoted(p->printer) + " stopped in " + ModuleName(pr.di->pDriverPath) +
-                  ": " + why;
-        else if (ok)
+                  ": " + why + "; " + pr.output + " is left as it was, what the job sent is in " + pr.portFile;
+        else if ((ok = FinishOutput(pr.portFile, pr.output, &cb, &msg)))
             msg = "printed " + std::to_string(p->cPages) + (p->cPages == 1 ? " page" : " pages") + " on " +
                   KTQP_Quoted(p->printer) + ": " + std::to_string((long long)cb) + " bytes to " + pr.output;
     }

@@ -4,17 +4,19 @@
 #include "host/ktqprintsetup.h"
 #include "host/hostinstall.h"
 #include "host/ktqprintdoc.h"
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/plat_path.h"
+#include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -27,12 +29,6 @@ std::u16string Utf16(const std::string &s)
     std::u16string w;
     KTQP_Utf16(s, &w);
     return w;
-}
-
-std::string BaseName(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 BOOL IsFile(const std::string &path)
@@ -60,12 +56,13 @@ std::u16string PrinterKey(const std::u16string &printer)
 }
 
 // The host file that holds the output path kept for a printer.
+// (Its folder is made by the installation that writes the first record.)
 BOOL OutputRecord(const std::u16string &printer, std::string *pPath)
 {
-    char dir[4096];
-    if (!PLAT_MachineStateDir("ktqprint", dir, sizeof dir))
+    const char *root = PLAT_MachineRoot();
+    if (!root)
         return FALSE;
-    *pPath = std::string(dir) + "/" + KTQP_Utf8(PrinterKey(printer)) + ".output";
+    *pPath = std::string(root) + "/ktqprint/" + KTQP_Utf8(PrinterKey(printer)) + ".output";
     return TRUE;
 }
 
@@ -77,87 +74,49 @@ std::string Absolute(const std::string &path)
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
-// The files a description includes by bare name (they are read beside it, so they are installed
-// beside it); names with a directory part are left to the reader to refuse.
-std::vector<std::string> IncludedFiles(const std::string &pdd)
+// Stages the sample document's fonts for the machine's fonts folder; a font the host lacks
+// is told about, not fatal: only the text page needs it.
+BOOL StageFonts(HOST_FILESET *pSet, std::string *pWhy)
 {
-    std::vector<std::string> files;
-    std::ifstream in(pdd, std::ios::binary);
-    std::string dir = pdd.find('/') == std::string::npos ? "" : pdd.substr(0, pdd.rfind('/') + 1);
-    std::string line;
-    while (std::getline(in, line) && files.size() < 32) {
-        if (line.compare(0, 9, "*Include:") != 0)
+    for (size_t i = 0; i < KTQP_cFontFiles; i++) {
+        std::string from = std::string(kFontSource) + KTQP_kFontFiles[i];
+        if (!IsFile(from)) {
+            fprintf(stderr, "ktqprint: warning: no font %s for the text page (cannot read %s: %s)\n",
+                    KTQP_kFontFiles[i], from.c_str(), strerror(errno));
             continue;
-        size_t a = line.find('"'), b = line.rfind('"');
-        if (a == std::string::npos || b <= a + 1)
-            continue;
-        std::string name = line.substr(a + 1, b - a - 1);
-        if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
-            continue;
-        if (IsFile(dir + name))
-            files.push_back(dir + name);
-    }
-    return files;
-}
-
-BOOL SamePath(LPCWSTR a, const std::u16string &b)
-{
-    return a && lstrcmpiW(a, b.c_str()) == 0;
-}
-
-// A printer of that name is there already: it is reused when it has the same driver files
-// and port (their files were refreshed by the installation), and initialised again.
-BOOL Reuse(const KTQP_INSTALL *p, const std::u16string *pWinFiles, std::string *pWhy)
-{
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(p->printer.c_str(), &h, nullptr)) {
-        *pWhy = "cannot open the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_ErrorText(GetLastError());
-        return FALSE;
-    }
-    std::vector<BYTE> dbuf, pbuf;
-    const DRIVER_INFO_2W *d = KTQP_DriverInfo(h, &dbuf);
-    const PRINTER_INFO_2W *pi = KTQP_PrinterInfo(h, &pbuf);
-    BOOL same = d && pi && SamePath(d->pDriverPath, pWinFiles[0]) && SamePath(d->pConfigFile, pWinFiles[1]) &&
-                SamePath(d->pDataFile, pWinFiles[2]) && SamePath(pi->pPortName, KTQP_PortName(p->printer));
-    ClosePrinter(h);
-    if (!same) {
-        *pWhy = "a printer named " + KTQP_Quoted(p->printer) +
-                " is already installed with other files; give another --name or --machine";
-        return FALSE;
-    }
-    if (!HOST_InitialisePrinter(p->printer.c_str())) {
-        *pWhy = "the printer's initialisation failed: " + KTQP_ErrorText(GetLastError());
-        return FALSE;
+        }
+        char to[4096];
+        std::u16string win = std::u16string(PLAT_FONTS_DIR u"\\") + Utf16(KTQP_kFontFiles[i]);
+        if (!PLAT_MapPath(win.c_str(), to, sizeof to)) {
+            *pWhy = "cannot place the font " + std::string(KTQP_kFontFiles[i]) + ": " + KTQP_ErrorText(GetLastError());
+            return FALSE;
+        }
+        if (!HOST_StageCopy(pSet, from.c_str(), to, pWhy))
+            return FALSE;
     }
     return TRUE;
 }
 
-// Copies the sample document's fonts into the machine's fonts folder; a font the host lacks
-// is told about, not fatal: only the text page needs it.
-void CopyFonts()
+// The output file must be one the person may write: an existing file opens for writing, a new
+// one's folder takes files. Nothing is made here; the first job makes it.
+BOOL CheckOutput(const std::string &output, std::string *pWhy)
 {
-    for (size_t i = 0; i < KTQP_cFontFiles; i++) {
-        std::string from = std::string(kFontSource) + KTQP_kFontFiles[i], why;
-        char to[4096];
-        std::u16string win = std::u16string(PLAT_FONTS_DIR u"\\") + Utf16(KTQP_kFontFiles[i]);
-        if (!PLAT_MapPath(win.c_str(), to, sizeof to) || !KTQP_CopyFile(from, to, &why))
-            fprintf(stderr, "ktqprint: warning: no font %s for the text page (%s)\n", KTQP_kFontFiles[i],
-                    why.c_str());
+    int fd = open(output.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return TRUE;
     }
+    int e = errno;
+    std::string dir = output.substr(0, output.rfind('/') + 1);
+    if (e == ENOENT && access(dir.c_str(), W_OK | X_OK) == 0)
+        return TRUE;
+    if (e == ENOENT)
+        e = errno;
+    *pWhy = "cannot write the output file " + output + ": " + strerror(e);
+    return FALSE;
 }
 
 } // namespace
-
-BOOL KTQP_CopyFile(const std::string &from, const std::string &to, std::string *pWhy)
-{
-    if (HOST_CopyFile(from.c_str(), to.c_str()))
-        return TRUE;
-    if (GetLastError() == ERROR_FILE_NOT_FOUND)
-        *pWhy = "cannot read " + from + ": " + strerror(errno);
-    else
-        *pWhy = "cannot write " + to;
-    return FALSE;
-}
 
 std::string KTQP_Utf8(const std::u16string &s)
 {
@@ -181,58 +140,18 @@ std::string KTQP_Quoted(const std::u16string &printer)
     return s;
 }
 
-const DRIVER_INFO_2W *KTQP_DriverInfo(HANDLE h, std::vector<BYTE> *pBuf)
-{
-    DWORD needed = 0;
-    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed);
-    pBuf->assign(needed ? needed : 1, 0);
-    if (!needed || !GetPrinterDriverW(h, nullptr, 2, pBuf->data(), needed, &needed))
-        return nullptr;
-    return reinterpret_cast<const DRIVER_INFO_2W *>(pBuf->data());
-}
-
-const PRINTER_INFO_2W *KTQP_PrinterInfo(HANDLE h, std::vector<BYTE> *pBuf)
-{
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    pBuf->assign(needed ? needed : 1, 0);
-    if (!needed || !GetPrinterW(h, 2, pBuf->data(), needed, &needed))
-        return nullptr;
-    return reinterpret_cast<const PRINTER_INFO_2W *>(pBuf->data());
-}
-
 std::string KTQP_ErrorText(DWORD dwError)
 {
-    static const struct {
-        DWORD code;
-        const char *words;
-    } kWords[] = {
-        {ERROR_FILE_NOT_FOUND, "file not found"},
-        {ERROR_PATH_NOT_FOUND, "path not found"},
-        {ERROR_ACCESS_DENIED, "access denied"},
-        {ERROR_NOT_ENOUGH_MEMORY, "not enough memory"},
-        {ERROR_WRITE_FAULT, "write fault"},
-        {ERROR_GEN_FAILURE, "general failure"},
-        {ERROR_NOT_SUPPORTED, "not supported"},
-        {ERROR_INVALID_PARAMETER, "invalid parameter"},
-        {ERROR_DISK_FULL, "disk full"},
-        {ERROR_BAD_DRIVER_LEVEL, "engine version not supported"},
-        {ERROR_INVALID_NAME, "invalid name"},
-        {ERROR_MOD_NOT_FOUND, "module not found"},
-        {ERROR_PROC_NOT_FOUND, "entry point not found"},
-        {ERROR_ALREADY_EXISTS, "already exists"},
-        {ERROR_BAD_EXE_FORMAT, "not a module"},
-        {ERROR_FILENAME_EXCED_RANGE, "name too long"},
-        {ERROR_DLL_INIT_FAILED, "the module's initialisation failed"},
-        {ERROR_UNKNOWN_PORT, "unknown port"},
-        {ERROR_INVALID_PRINTER_NAME, "no such printer"},
-        {ERROR_PRINTER_ALREADY_EXISTS, "the printer name is in use"},
-    };
-    std::string n = "error " + std::to_string(dwError);
-    for (const auto &w : kWords)
-        if (w.code == dwError)
-            return std::string(w.words) + " (" + n + ")";
-    return n;
+    return HOST_ErrorText(dwError);
+}
+
+std::string KTQP_SpoolerText(DWORD dwError)
+{
+    char state[4096];
+    if (dwError != ERROR_INVALID_DATA || !PLAT_SpoolStateFile(state, sizeof state))
+        return KTQP_ErrorText(dwError);
+    return "the spooler's state file " + std::string(state) + " is damaged; 'ktqprint install --new-spooler' " +
+           "starts the spooler afresh, keeping the damaged file beside it";
 }
 
 std::u16string KTQP_PortName(const std::u16string &printer)
@@ -261,15 +180,37 @@ BOOL KTQP_UseMachine(const std::string &machine, std::string *pWhy)
 
 BOOL KTQP_ReadOutputPath(const std::u16string &printer, std::string *pPath, std::string *pWhy)
 {
+    // The record holds one absolute path and a line end, as install writes it; anything else
+    // is damage, and a damaged record must not send a job to a file nobody named.
     std::string record;
-    std::ifstream in;
-    if (OutputRecord(printer, &record))
-        in.open(record);
-    if (!in || !std::getline(in, *pPath) || pPath->empty()) {
+    int fd = OutputRecord(printer, &record) ? open(record.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
         *pWhy =
             "the printer " + KTQP_Quoted(printer) + " has no output file: install it with 'ktqprint install'";
         return FALSE;
     }
+    char buf[PATH_MAX + 1];
+    ssize_t n = 0;
+    for (ssize_t got; n < (ssize_t)sizeof buf && (got = read(fd, buf + n, sizeof buf - (size_t)n)) != 0;)
+        if (got > 0)
+            n += got;
+        else if (errno != EINTR)
+            break;
+    close(fd);
+    BNDREAD r;
+    BR_Init(&r, buf, (DWORD)n);
+    const BYTE *end = n > 1 && n < (ssize_t)sizeof buf ? (const BYTE *)memchr(buf, '\n', (size_t)n) : nullptr;
+    DWORD cch = end ? (DWORD)(end - (const BYTE *)buf) : 0;
+    const BYTE *path = BR_Take(&r, cch);
+    BOOL ok = path && path[0] == '/' && BR_U8(&r) == '\n' && BR_Ok(&r) && r.cbLeft == 0;
+    for (DWORD i = 0; ok && i < cch; i++)
+        ok = path[i] >= 0x20 && path[i] != 0x7F;
+    if (!ok) {
+        *pWhy = "the output record " + record + " of the printer " + KTQP_Quoted(printer) +
+                " is damaged: install the printer again with 'ktqprint install'";
+        return FALSE;
+    }
+    pPath->assign((const char *)path, cch);
     return TRUE;
 }
 
@@ -297,28 +238,37 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
         return FALSE;
     }
     std::string output = Absolute(p->output);
-    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        msg = "cannot write the output file " + output + ": " + strerror(errno);
+    if (!CheckOutput(output, &msg))
         return FALSE;
-    }
-    close(fd);
     if (!HOST_CreateMachine(p->machine.c_str())) {
         msg = "cannot make the machine at " + p->machine + ": " + KTQP_ErrorText(GetLastError());
         return FALSE;
     }
-    CopyFonts();
+    std::string kept;
+    if (p->fNewSpooler) {
+        char buf[4096];
+        if (!PLAT_SpoolSetAsideDamagedState(buf, sizeof buf)) {
+            msg = "cannot start the spooler afresh: " + KTQP_ErrorText(GetLastError());
+            return FALSE;
+        }
+        kept = buf;
+    }
 
+    // The fonts and the output record go in with the printer's files, or not at all.
+    HOST_FILESET set;
+    std::string record, why;
+    if (!StageFonts(&set, &why) || !OutputRecord(p->printer, &record) ||
+        !HOST_MakeFolders(&set, PLAT_MachineRoot(), record, &why) ||
+        !HOST_StageBytes(&set, output + "\n", record.c_str(), &why)) {
+        HOST_UndoFiles(&set);
+        msg = "cannot install the printer " + KTQP_Quoted(p->printer) + ": " +
+              (why.empty() ? "cannot keep its output file's name: " + KTQP_ErrorText(GetLastError()) : why);
+        return FALSE;
+    }
     // The plug-in of the model, when there is one: the description's name with "DLL" for its
     // last three characters.
     std::string plugin = p->pdd.size() >= 3 ? p->pdd.substr(0, p->pdd.size() - 3) + "DLL" : "";
-    std::vector<std::string> extra = IncludedFiles(p->pdd);
-    if (IsFile(plugin))
-        extra.push_back(plugin);
-    std::vector<const char *> more;
-    for (const std::string &f : extra)
-        more.push_back(f.c_str());
-    more.push_back(nullptr);
+    const char *more[2] = {IsFile(plugin) && plugin != p->pdd ? plugin.c_str() : nullptr, nullptr};
     std::u16string port = KTQP_PortName(p->printer), portFile = KTQP_PortFile(p->printer);
     HOST_PRINTERSETUP setup = {p->printer.c_str(),
                                KTQP_DRIVER_NAME,
@@ -326,32 +276,24 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
                                modules[1].c_str(),
                                modules[2].c_str(),
                                p->pdd.c_str(),
-                               more.data(),
+                               more,
                                port.c_str(),
-                               portFile.c_str()};
-    if (!HOST_InstallPrinter(&setup)) {
+                               portFile.c_str(),
+                               TRUE,
+                               &set};
+    if (!HOST_InstallPrinter(&setup, &why)) {
         DWORD err = GetLastError();
-        const std::u16string dir = PLAT_DRIVER_DIR u"\\3\\";
-        const std::u16string files[3] = {dir + Utf16(BaseName(graphics)), dir + Utf16(kModules[2]),
-                                         dir + Utf16(BaseName(p->pdd))};
-        if (err != ERROR_PRINTER_ALREADY_EXISTS) {
-            msg = "cannot install the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_ErrorText(err);
-            return FALSE;
-        }
-        if (!Reuse(p, files, &msg))
-            return FALSE;
-    }
-    std::string record;
-    std::ofstream rec;
-    if (OutputRecord(p->printer, &record))
-        rec.open(record, std::ios::trunc);
-    rec << output << "\n";
-    rec.flush();
-    if (!rec) {
-        msg = "cannot keep the output file's name in the machine: " + record;
+        if (err == ERROR_PRINTER_ALREADY_EXISTS)
+            msg = why + "; give another --name or --machine";
+        else if (err == ERROR_INVALID_DATA)
+            msg = "cannot install the printer " + KTQP_Quoted(p->printer) + ": " + KTQP_SpoolerText(err);
+        else
+            msg = "cannot install the printer " + KTQP_Quoted(p->printer) + ": " + why;
         return FALSE;
     }
     msg = "installed the printer " + KTQP_Quoted(p->printer) + " in the machine " + PLAT_MachineRoot() +
           "; its output goes to " + output;
+    if (!kept.empty())
+        msg += "; the spooler started afresh, its damaged state file kept as " + kept;
     return TRUE;
 }

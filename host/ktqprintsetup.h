@@ -18,6 +18,7 @@ struct KTQP_INSTALL {
     std::string driver;     // a graphics module to install in place of the driver's, or empty
     std::string pdd;        // the printer description
     std::string output;     // the host file the printer's output is copied to
+    BOOL fNewSpooler = FALSE; // start the spooler afresh when its state file is damaged
 };
 
 // UTF-16 and UTF-8 for the person's text; a name in double quotes for messages.
@@ -25,16 +26,12 @@ std::string KTQP_Utf8(const std::u16string &s);
 BOOL KTQP_Utf16(const std::string &s, std::u16string *pOut);
 std::string KTQP_Quoted(const std::u16string &printer);
 
-// Copies a host file; FALSE with the reason.
-BOOL KTQP_CopyFile(const std::string &from, const std::string &to, std::string *pWhy);
-
-// The driver and the printer record of an open printer, held in *pBuf; NULL when they
-// cannot be read.
-const DRIVER_INFO_2W *KTQP_DriverInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
-const PRINTER_INFO_2W *KTQP_PrinterInfo(HANDLE hPrinter, std::vector<BYTE> *pBuf);
 
 // Words for a system error code: "the printer name is in use (error 1802)", or "error N".
 std::string KTQP_ErrorText(DWORD dwError);
+// The same for an error of the spooler, which names its state file when that is damaged and
+// tells how to start afresh.
+std::string KTQP_SpoolerText(DWORD dwError);
 
 // The port of a printer ktqprint installs, and the file of the machine root it writes to.
 // Both are named after the printer (any letter case gives the same ones).
@@ -44,11 +41,12 @@ std::u16string KTQP_PortFile(const std::u16string &printer);
 // Makes an existing machine root this process's; FALSE with the reason when there is none.
 BOOL KTQP_UseMachine(const std::string &machine, std::string *pWhy);
 
-// The host file a printer's output is copied to; FALSE with the reason when none was kept.
+// The host file a printer's output is copied to; FALSE with the reason when none was kept or
+// the record of it is damaged.
 BOOL KTQP_ReadOutputPath(const std::u16string &printer, std::string *pPath, std::string *pWhy);
 
 // Creates or reuses the machine root, copies the fonts of the sample document into its fonts
 // folder, and installs the printer (or refreshes the files of one installed before with the
-// same files) and runs its initialisation. A message for the person either way: what was done,
-// or why it failed.
+// same files) and runs its initialisation; all of it or, when any step fails, nothing. A
+// message for the person either way: what was done, or why it failed.
 BOOL KTQP_Install(const KTQP_INSTALL *pInstall, std::string *pMessage);

@@ -151,8 +151,12 @@ BOOL BDD_ReadFile(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFl
     CfgInfo *p = SecureCFGHandle(hCfg);
     if (!p)
         return FALSE;
+    // A description whose name ends in "bdd" is its own cache file's name (paths compare
+    // without case): it is compiled every time, and never read or written as the cache.
+    BOOL fOwnCache = lstrcmpiW(szPath, szBinary) == 0;
     BOOL ok = FALSE;
-    if (pbFlags && (*pbFlags & CFG_FLAG_CACHEFILE) && CfgBinaryCurrent(szPath, szBinary))
+    if (!fOwnCache && pbFlags && (*pbFlags & CFG_FLAG_CACHEFILE) &&
+        CfgBinaryCurrent(szPath, szBinary))
         ok = ReadCfgBinary(p, szBinary);
     if (!ok) {
         ok = DDIReadPDDFile(hPrinter, p, szPath);
@@ -162,7 +166,8 @@ BOOL BDD_ReadFile(HGLOBAL hCfg, HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFl
             ok = FALSE;
         }
         if (ok) {
-            (void)WriteCfgBinary(p, szBinary);
+            if (!fOwnCache)
+                (void)WriteCfgBinary(p, szBinary);
             if (pbFlags)
                 *pbFlags |= CFG_FLAG_CACHEFILE;
         }

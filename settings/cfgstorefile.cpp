@@ -15,6 +15,21 @@ static BOOL WriteAll(HANDLE hFile, const void *pv, DWORD cb)
     return cb == 0 || (WriteFile(hFile, pv, cb, &done, NULL) && done == cb);
 }
 
+// The name a cache file is written under before it is renamed into place: its own name with
+// ".~" and this process's id, so that two processes writing at once do not share it.
+static BOOL TempName(LPCWSTR pszBinary, LPWSTR pszTemp, DWORD cch)
+{
+    WCHAR digits[16];
+    int n = 0;
+    for (DWORD id = GetCurrentProcessId(); n == 0 || id; id /= 10)
+        digits[n++] = (WCHAR)(u'0' + id % 10);
+    WCHAR suffix[20] = {u'.', u'~'};
+    for (int i = 0; i < n; i++)
+        suffix[2 + i] = digits[n - 1 - i];
+    return SUCCEEDED(StringCchCopyW(pszTemp, cch, pszBinary)) &&
+           SUCCEEDED(StringCchCatW(pszTemp, cch, suffix));
+}
+
 BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
 {
     if (!pCfg || !pszBinary)
@@ -32,9 +47,13 @@ BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
         return FALSE;
     }
     BOOL ok = FALSE;
+    // Written beside and renamed over the old file, so that a reader (the graphics module
+    // maps it) never sees half a file and a failed write leaves the old one.
+    WCHAR szTemp[CFG_PATH_SIZE + 16];
+    BOOL fTemp = TempName(pszBinary, szTemp, CFG_PATH_SIZE + 16);
     // Numbers left 0 by an unreadable forms list would be kept by every later load.
-    if (CfgPaperIDsStorable(pCfg)) {
-        HANDLE hFile = CreateFileW(pszBinary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+    if (fTemp && CfgPaperIDsStorable(pCfg)) {
+        HANDLE hFile = CreateFileW(szTemp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, NULL);
         if (hFile != INVALID_HANDLE_VALUE) {
             ok = WriteAll(hFile, &head, sizeof head);
@@ -44,6 +63,9 @@ BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
                     ok = WriteAll(hFile, s.pData, (DWORD)s.nLength);
             }
             CloseHandle(hFile);
+            ok = ok && MoveFileExW(szTemp, pszBinary, MOVEFILE_REPLACE_EXISTING);
+            if (!ok)
+                DeleteFileW(szTemp);
         }
     }
     UnlockSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);

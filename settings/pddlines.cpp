@@ -25,6 +25,14 @@ void PDD_LinesMemory(PDDLINES *pl, const BYTE *pb, DWORD cb)
     pl->eol = EOL_START;
 }
 
+void PDD_LinesSource(PDDLINES *pl, PDD_READPROC pfnRead, void *pvSource)
+{
+    memset(pl, 0, sizeof *pl);
+    pl->pfnRead = pfnRead;
+    pl->pvSource = pvSource;
+    pl->eol = EOL_START;
+}
+
 // Refills the chunk once it is used up; FALSE when the data has ended.
 static BOOL Fill(PDDLINES *pl)
 {
@@ -33,8 +41,9 @@ static BOOL Fill(PDDLINES *pl)
     if (pl->fEnd)
         return FALSE;
     DWORD got = 0;
-    if (pl->hFile) {
-        got = PDD_ReadFile(pl->hFile, pl->chunk, PDD_CHUNK);
+    if (pl->hFile || pl->pfnRead) {
+        got = pl->hFile ? PDD_ReadFile(pl->hFile, pl->chunk, PDD_CHUNK)
+                        : pl->pfnRead(pl->pvSource, pl->chunk, PDD_CHUNK);
         if (got > PDD_CHUNK)
             got = 0;
     } else {

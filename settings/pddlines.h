@@ -10,8 +10,13 @@
 
 #define PDD_CHUNK 2048
 
+// Reads up to cb bytes of a source the caller opened; 0 at its end or on an error.
+typedef DWORD (*PDD_READPROC)(void *pvSource, BYTE *pb, DWORD cb);
+
 struct PDDLINES {
     HANDLE hFile;          // the file read from, or NULL for data in memory
+    PDD_READPROC pfnRead;  // or the caller's source, read through this
+    void *pvSource;
     BNDREAD mem;           // the data in memory not yet taken into the chunk
     BYTE chunk[PDD_CHUNK];
     BNDREAD cur;           // the unread part of the chunk
@@ -23,6 +28,8 @@ struct PDDLINES {
 // Starts a reader over an open file, or over cb bytes in memory (which must outlive it).
 void PDD_LinesFile(PDDLINES *pl, HANDLE hFile);
 void PDD_LinesMemory(PDDLINES *pl, const BYTE *pb, DWORD cb);
+// The same over a source of the caller's (a file outside the machine).
+void PDD_LinesSource(PDDLINES *pl, PDD_READPROC pfnRead, void *pvSource);
 // The next line into buffer (size >= 3 bytes), its end replaced by CR LF and a terminator;
 // returns the characters before the CR plus 2, or 0 at the end of the data. A line longer
 // than size - 3 characters is cut there, its rest dropped, and fLong set.

@@ -198,17 +198,20 @@ static int KeyOrientation(PDDDATA *pdd, const char *)
     return 0;
 }
 
-static int KeyInclude(PDDDATA *pdd, const char *)
+char *PDD_IncludeName(PDDTOK *pTok)
 {
-    char *q = PDD_Next(pdd, PDD_Q);
-    if (!q || !PDD_TokQuoteClosed(&pdd->tok))
-        return PDDERR_STATEMENT;
+    char *q = PDD_Tok(pTok, PDD_Q);
+    if (!q || !PDD_TokQuoteClosed(pTok))
+        return nullptr;
     PDDTOK sub;
     PDD_TokInit(&sub, q);
-    char *name = PDD_Tok(&sub, PDD_I);
-    if (!name)
-        return PDDERR_STATEMENT;
-    return PDD_IncludeFile(pdd, name);
+    return PDD_Tok(&sub, PDD_I);
+}
+
+static int KeyInclude(PDDDATA *pdd, const char *)
+{
+    char *name = PDD_IncludeName(&pdd->tok);
+    return name ? PDD_IncludeFile(pdd, name) : PDDERR_STATEMENT;
 }
 
 // ---- option lists

@@ -22,3 +22,6 @@ char *PDD_CleanValue(PDDDATA *pdd);
 int PDD_SetValue(PDDDATA *pdd, TXT *pt);
 // The built-in halftone names, in identifier order.
 extern const char *const PDD_BuiltInHalftones[8];
+// The file name of an Include statement's value (in place), as the statement reads it; NULL
+// when the value names none.
+char *PDD_IncludeName(PDDTOK *pTok);

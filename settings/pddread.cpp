@@ -164,26 +164,36 @@ static BOOL Check_Tag(const char *pszLine, const char *pszTag)
     return !strncmp(pszLine, pszTag, strlen(pszTag));
 }
 
-static BOOL ValidPDD(const char *pszLine)
+BOOL PDD_IsHeader(const char *pszLine)
 {
     return Check_Tag(pszLine, "*PDD-KTV:") || Check_Tag(pszLine, "*PDD-Tolvanex:");
 }
 
-// Hands one statement line to its keyword's handler.
-static void ParseStatement(PDDDATA *pdd, char *pszLine)
+char *PDD_StatementKeyword(char *pszLine, char **ppszRest)
 {
     if (pszLine[0] != '*' || pszLine[1] == '%' || pszLine[1] == '\r' || pszLine[1] == '\n')
-        return;
+        return nullptr;
     char *p = pszLine + 1;
     while (*p == '\t' || *p == ' ' || *p == '\r' || *p == '\n')
         p++;
     if (!*p)
-        return;
+        return nullptr;
     char *kw = p;
     while (*p && *p != '\t' && *p != ' ' && *p != '\r' && *p != '\n')
         p++;
     if (*p)
         *p++ = 0;
+    *ppszRest = p;
+    return kw;
+}
+
+// Hands one statement line to its keyword's handler.
+static void ParseStatement(PDDDATA *pdd, char *pszLine)
+{
+    char *p = nullptr;
+    char *kw = PDD_StatementKeyword(pszLine, &p);
+    if (!kw)
+        return;
     const PDDKEY *key = InterestingKey(pdd->pKeys, pdd->cKeys, kw);
     if (!key)
         return;
@@ -199,7 +209,7 @@ static int ParseLines(PDDDATA *pdd)
     BOOL fLong;
     PDD_SetDefaultValues(pdd);
     char *line = PDD_NextLine(pdd, &fLong);
-    if (!line || !ValidPDD(line))
+    if (!line || !PDD_IsHeader(line))
         return PDD_HandleError(pdd, PDDERR_HEADER, "pddread", __LINE__);
     while ((line = PDD_NextLine(pdd, &fLong)) != nullptr) {
         if (fLong) {

@@ -35,6 +35,11 @@ const PDDKEY *InterestingKey(const PDDKEY *pKeys, LONG cKeys, const char *pszKey
 // Reads the next line of the file being read into its line buffer and counts it; NULL at
 // the end of the file. *pfLong is set when the line did not fit the buffer.
 char *PDD_NextLine(PDDDATA *pdd, BOOL *pfLong);
+// TRUE for the line a description file must begin with: "*PDD-KTV:" or "*PDD-Tolvanex:".
+BOOL PDD_IsHeader(const char *pszLine);
+// Splits a statement line in place: its keyword (with the colon, as "Include:"), the rest of
+// the line in *ppszRest. NULL for a line that holds no statement (a comment, a blank line).
+char *PDD_StatementKeyword(char *pszLine, char **ppszRest);
 // Parses a file named by an Include statement (ANSI) into the model: found beside the file
 // being read, refused when it is already being read, when files nest too deep, or when the
 // description has included too many. 0, or PDDERR_STATEMENT.

@@ -22,6 +22,7 @@ struct DirState {
     std::u16string temp = PLAT_TEMP_DIR u"\\";
     UINT types[26];
     LONGLONG diskFree = -1;  // bytes the nearly-full disk has left; < 0: the host's real figure
+    LONG failWrite = 0;      // writes until the one that fails, that one included; 0: none
     DirState()
     {
         for (UINT &t : types)
@@ -195,14 +196,23 @@ BOOL PLAT_DiskLimited(void)
     return s.diskFree >= 0;
 }
 
-BOOL PLAT_DiskTake(ULONGLONG cb)
+DWORD PLAT_DiskWrite(ULONGLONG cbGrowth)
 {
     DirState &s = State();
     std::lock_guard<std::mutex> g(s.lock);
+    if (s.failWrite > 0 && --s.failWrite == 0)
+        return ERROR_DISK_FULL;
     if (s.diskFree < 0)
-        return TRUE;
-    if (cb > (ULONGLONG)s.diskFree)
-        return FALSE;
-    s.diskFree -= (LONGLONG)cb;
-    return TRUE;
+        return NO_ERROR;
+    if (cbGrowth > (ULONGLONG)s.diskFree)
+        return ERROR_DISK_FULL;
+    s.diskFree -= (LONGLONG)cbGrowth;
+    return NO_ERROR;
+}
+
+PLATAPI void PLAT_FailWrite(LONG k)
+{
+    DirState &s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.failWrite = k > 0 ? k : 0;
 }

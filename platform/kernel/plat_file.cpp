@@ -353,8 +353,8 @@ PLATAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytes
     return PLAT_FileDone(f, err);
 }
 
-// Writes the whole count at the file pointer; under the nearly-full-disk switch a write that
-// would grow the file past the free space writes nothing and fails with ERROR_DISK_FULL.
+// Writes the whole count at the file pointer; a write the disk test switches refuse writes
+// nothing and fails with ERROR_DISK_FULL.
 PLATAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                               LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
 {
@@ -367,16 +367,17 @@ PLATAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfByt
     DWORD err = CheckIo(f, GENERIC_WRITE, lpBuffer, n, lpNumberOfBytesWritten, lpOverlapped);
     if (!err && n) {
         std::lock_guard<std::mutex> g(f->io);
+        ULONGLONG growth = 0;
         if (PLAT_DiskLimited()) {
             off_t pos = lseek(f->fd, 0, SEEK_CUR);
             struct stat st;
             if (pos < 0 || fstat(f->fd, &st) != 0)
                 err = PLAT_HostError(errno, nullptr);
-            else if (!PLAT_DiskTake((ULONGLONG)pos + n > (ULONGLONG)st.st_size
-                                        ? (ULONGLONG)pos + n - (ULONGLONG)st.st_size
-                                        : 0))
-                err = ERROR_DISK_FULL;
+            else if ((ULONGLONG)pos + n > (ULONGLONG)st.st_size)
+                growth = (ULONGLONG)pos + n - (ULONGLONG)st.st_size;
         }
+        if (!err)
+            err = PLAT_DiskWrite(growth);
         while (!err && put < n) {
             DWORD want = n - put < kChunk ? n - put : kChunk;
             ssize_t r = write(f->fd, (const BYTE *)lpBuffer + put, want);

@@ -51,6 +51,9 @@ struct PLAT_FILESTAT {
 BOOL PLAT_FileStat(int fd, const char *pszHost, PLAT_FILESTAT *pfs);
 
 // Whether the nearly-full-disk test switch is on; while it is, writes that grow a file take
-// the bytes from its free space (FALSE when they do not fit).
+// the bytes from its free space.
 BOOL PLAT_DiskLimited(void);
-BOOL PLAT_DiskTake(ULONGLONG cb);
+// Counts one write that grows a file by cbGrowth bytes against the disk test switches:
+// ERROR_DISK_FULL when it is the write PLAT_FailWrite named or the bytes do not fit (they are
+// then not taken), else NO_ERROR. Every write the platform makes passes here first.
+DWORD PLAT_DiskWrite(ULONGLONG cbGrowth);

@@ -1,5 +1,6 @@
 // INI text: reading, looking up and rewriting a host file line by line.
 #include "platform/kernel/plat_inifile.h"
+#include "platform/kernel/plat_hostfile.h"
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_string.h"
@@ -201,18 +202,10 @@ DWORD Save(const char *pszHost, const PLAT_INIFILE &ini, mode_t mode)
         return ErrnoToError(errno);
     if (mode)
         (void)fchmod(fd, mode & 07777);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            DWORD err = ErrnoToError(w < 0 ? errno : ENOSPC);
-            close(fd);
-            unlink(tmp);
-            return err;
-        }
-        done += (size_t)w;
+    if (DWORD err = PLAT_HostWrite(fd, bytes.data(), bytes.size())) {
+        close(fd);
+        unlink(tmp);
+        return err == ERROR_DISK_FULL || err == ERROR_ACCESS_DENIED ? err : ERROR_WRITE_FAULT;
     }
     if (close(fd) != 0 || rename(tmp, pszHost) != 0) {
         DWORD err = ErrnoToError(errno);

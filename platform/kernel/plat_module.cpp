@@ -3,13 +3,18 @@
 // A module is loaded once and counted as the real loader counts it: its entry point sees
 // process attach when it is first loaded and process detach before it is unloaded. Modules are
 // loaded RTLD_LOCAL, so no module sees another's symbols. GetProcAddress answers from the
-// module's export table (made from its .def), which holds the decorated names too.
+// module's export table (made from its .def), which holds the decorated names too. A file is
+// checked against its own headers before it is mapped: one cut short is not a module.
+#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_moduleabi.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_string.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <link.h>
 #include <stdlib.h>
@@ -81,6 +86,69 @@ Module *FindByBaseName(Loader &l, LPCWSTR pszName)
     return nullptr;
 }
 
+// Reads exactly cb bytes at offset off of an open file; FALSE when the file has fewer.
+BOOL ReadAt(int fd, void *pv, DWORD cb, off_t off)
+{
+    for (DWORD got = 0; got < cb;) {
+        ssize_t n = pread(fd, (BYTE *)pv + got, cb - got, off + (off_t)got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return FALSE;
+        got += (DWORD)n;
+    }
+    return TRUE;
+}
+
+// TRUE when a file is a 32-bit x86 shared object whose program headers and every segment
+// they map lie within the file. The host's loader maps a cut file without complaint, and the
+// first touch of a page past its end kills the process.
+BOOL ModuleFileWhole(const char *pszHost)
+{
+    constexpr DWORD kMaxHeaders = 64;
+    int fd = open(pszHost, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    struct stat st;
+    BYTE head[sizeof(Elf32_Ehdr)];
+    BOOL ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAt(fd, head, sizeof head, 0);
+    const ULONGLONG cbFile = ok ? (ULONGLONG)st.st_size : 0;
+    BNDREAD r;
+    BR_Init(&r, head, ok ? sizeof head : 0);
+    const BYTE *ident = BR_Take(&r, EI_NIDENT);
+    ok = ok && ident && memcmp(ident, ELFMAG, SELFMAG) == 0 && ident[EI_CLASS] == ELFCLASS32 &&
+         ident[EI_DATA] == ELFDATA2LSB && ident[EI_VERSION] == EV_CURRENT;
+    WORD type = BR_U16(&r), machine = BR_U16(&r);
+    BR_Skip(&r, 8);  // version, entry
+    DWORD phoff = BR_U32(&r);
+    BR_Skip(&r, 10);  // section headers, flags, header size
+    WORD phentsize = BR_U16(&r), phnum = BR_U16(&r);
+    ok = ok && BR_Ok(&r) && type == ET_DYN && machine == EM_386 &&
+         phentsize == sizeof(Elf32_Phdr) && phnum > 0 && phnum <= kMaxHeaders &&
+         (ULONGLONG)phoff + (ULONGLONG)phnum * phentsize <= cbFile;
+    BYTE table[kMaxHeaders * sizeof(Elf32_Phdr)];
+    ok = ok && ReadAt(fd, table, (DWORD)phnum * phentsize, (off_t)phoff);
+    close(fd);
+    if (!ok)
+        return FALSE;
+    BR_Init(&r, table, (DWORD)phnum * phentsize);
+    BOOL fLoads = FALSE;
+    for (WORD i = 0; i < phnum; i++) {
+        DWORD ptype = BR_U32(&r), offset = BR_U32(&r);
+        BR_Skip(&r, 8);  // addresses
+        DWORD filesz = BR_U32(&r), memsz = BR_U32(&r);
+        BR_Skip(&r, 8);  // flags, alignment
+        if ((ULONGLONG)offset + filesz > cbFile)
+            return FALSE;
+        if (ptype == PT_LOAD) {
+            if (filesz > memsz)
+                return FALSE;
+            fLoads = TRUE;
+        }
+    }
+    return BR_Ok(&r) && fLoads;
+}
+
 void CallEntry(Module *m, DWORD reason)
 {
     if (m->pTable && m->pTable->pfnEntry)
@@ -142,7 +210,7 @@ PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD
 
     // The module's own dependencies are found beside it through its run path ($ORIGIN), which
     // is what an altered search path asks for.
-    void *pDl = dlopen(canon, RTLD_NOW | RTLD_LOCAL);
+    void *pDl = ModuleFileWhole(canon) ? dlopen(canon, RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!pDl) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;

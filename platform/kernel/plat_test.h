@@ -21,3 +21,7 @@ PLATAPI void PLAT_SetDriveType(WCHAR chDrive, UINT uType);
 // up, and a write that does not fit writes nothing and fails with ERROR_DISK_FULL. A negative
 // value restores the host's real free space.
 PLATAPI void PLAT_SetDiskFree(LONGLONG cbFree);
+// Makes the k-th write from now fail as on a full disk (1 = the next one): it writes nothing
+// and fails with ERROR_DISK_FULL. 0 turns it off. Every write counts: WriteFile, the profile
+// and spooler stores, and the host's writes through PLAT_HostWrite.
+PLATAPI void PLAT_FailWrite(LONG k);

@@ -32,3 +32,16 @@ typedef struct _PLAT_PRINTERSPEC {
 // without regard to case), ERROR_UNKNOWN_PORT, ERROR_INVALID_PRINTER_NAME for an empty name or
 // one holding "\" or ",", ERROR_ACCESS_DENIED for a user who is not an administrator.
 PLATAPI BOOL PLAT_SpoolAddPrinter(const PLAT_PRINTERSPEC *pSpec);
+// Adds a port (as PLAT_SpoolAddPort) and a printer on it (as PLAT_SpoolAddPrinter) in one
+// change of the spooler's state: both are stored, or neither (an existing port of the same
+// name and file is kept as it is).
+PLATAPI BOOL PLAT_SpoolAddPrinterOnPort(const PLAT_PRINTERSPEC *pSpec, LPCWSTR pszOutputFile);
+
+// The host path of the file that holds the spooler's state, for telling a person about it.
+// Every spooler call fails with ERROR_INVALID_DATA while that file is damaged.
+PLATAPI BOOL PLAT_SpoolStateFile(char *pszHost, DWORD cbHost);
+// Starts the spooler afresh when its state file is damaged: the file is kept beside itself
+// (renamed "state.dat.damaged", numbered when one is there already) and the spooler then has
+// no ports, forms or printers. The kept file's host path goes to pszKept; it is empty when the
+// state reads and nothing was done. Needs an administrator.
+PLATAPI BOOL PLAT_SpoolSetAsideDamagedState(char *pszKept, DWORD cbKept);

@@ -8,6 +8,7 @@
 // byte count and the bytes.
 #include "platform/spooler/plat_spoolstore.h"
 #include "platform/kernel/plat_bndread.h"
+#include "platform/kernel/plat_hostfile.h"
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/spooler/plat_spool.h"
@@ -241,18 +242,9 @@ DWORD Save(const Store &st, const SPL_STATE &s)
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return ERROR_ACCESS_DENIED;
-    size_t put = 0;
-    DWORD err = NO_ERROR;
-    while (put < file.size()) {
-        ssize_t n = write(fd, file.data() + put, file.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-            break;
-        }
-        put += (size_t)n;
-    }
+    DWORD err = PLAT_HostWrite(fd, file.data(), file.size());
+    if (err != NO_ERROR && err != ERROR_DISK_FULL)
+        err = ERROR_WRITE_FAULT;
     if (close(fd) != 0 && err == NO_ERROR)
         err = ERROR_WRITE_FAULT;
     if (err == NO_ERROR && rename(tmp.c_str(), (st.dir + "/state.dat").c_str()) != 0)
@@ -289,6 +281,36 @@ DWORD SPL_StateChange(const std::function<DWORD(SPL_STATE &)> &change)
     if (err == NO_ERROR)
         err = Save(st, s);
     return err;
+}
+
+DWORD SPL_StateFile(std::string *pPath)
+{
+    char dir[4096];
+    if (!PLAT_MachineStateDir("spooler", dir, sizeof dir))
+        return ERROR_PATH_NOT_FOUND;
+    *pPath = std::string(dir) + "/state.dat";
+    return NO_ERROR;
+}
+
+DWORD SPL_StateSetAside(std::string *pKept)
+{
+    pKept->clear();
+    Store st;
+    SPL_STATE s;
+    DWORD err = OpenLocked(st, LOCK_EX);
+    if (err != NO_ERROR || Load(st, &s) != ERROR_INVALID_DATA)
+        return err;
+    std::string file = st.dir + "/state.dat", kept = file + ".damaged";
+    struct stat sb;
+    for (int n = 2; lstat(kept.c_str(), &sb) == 0; n++) {
+        if (n > 999)
+            return ERROR_ALREADY_EXISTS;
+        kept = file + ".damaged" + std::to_string(n);
+    }
+    if (rename(file.c_str(), kept.c_str()) != 0)
+        return ERROR_ACCESS_DENIED;
+    *pKept = kept;
+    return NO_ERROR;
 }
 
 BOOL SPL_CopyName(LPCWSTR psz, std::u16string *pOut)

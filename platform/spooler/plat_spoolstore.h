@@ -58,6 +58,13 @@ BOOL SPL_StateRead(SPL_STATE *pState);
 // returns NO_ERROR. Returns change's result or the error of reading or writing.
 DWORD SPL_StateChange(const std::function<DWORD(SPL_STATE &)> &change);
 
+// The host path of the state file.
+DWORD SPL_StateFile(std::string *pPath);
+// Sets a damaged state file aside, renamed beside itself ("state.dat.damaged", numbered when
+// one is there already), so that the spooler starts afresh; its new path in *pKept. A state
+// that reads is left alone (*pKept empty). NO_ERROR, or the error of locking or renaming.
+DWORD SPL_StateSetAside(std::string *pKept);
+
 // Copies a caller's name or path of at most SPL_MAX_NAME characters; FALSE for NULL or longer.
 BOOL SPL_CopyName(LPCWSTR psz, std::u16string *pOut);
 

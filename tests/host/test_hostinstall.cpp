@@ -35,7 +35,9 @@ protected:
                   pdd_.c_str(),
                   more_,
                   u"KTQ1:",
-                  kOutput};
+                  kOutput,
+                  FALSE,
+                  nullptr};
     }
     void TearDown() override
     {

@@ -3,11 +3,16 @@
 // graphics modules stand in for the driver's: FAKEGD (takes every hook) shows the whole
 // document's order of hooks, SPOOLGD (writes a line a page to the printer) what reaches the
 // output file; the driver's own modules show how printing stops until they can print.
+#include "tests/host/machinesnap.h"
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -165,7 +170,8 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(HostRead(out), job) << "each job starts the output afresh";
 
-    // A hook that fails stops the job with the module's own error; the output holds what the
+    // A hook that fails stops the job with the module's own error; the output file keeps the
+    // last job that printed, and the message names the port's file, which holds what the
     // module wrote before.
     const struct {
         const char *fail;
@@ -188,10 +194,11 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     for (const auto &c : cases) {
         r = Run({"print", "--machine", machine_, "--name", "Desk"}, {std::string("SPOOLGD_FAIL=") + c.fail});
         EXPECT_EQ(r.status, 1) << c.fail;
-        EXPECT_EQ(r.err,
-                  "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) + "\n")
-            << c.fail;
-        EXPECT_EQ(HostRead(out), c.output) << c.fail;
+        const std::string lead = "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) +
+                                 "; " + out + " is left as it was, what the job sent is in ";
+        ASSERT_EQ(r.err.compare(0, lead.size(), lead), 0) << c.fail << ": " << r.err;
+        EXPECT_EQ(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1)), c.output) << c.fail;
+        EXPECT_EQ(HostRead(out), job) << c.fail;
         EXPECT_FALSE(Has(r.out, "printed")) << c.fail;
     }
 }
@@ -317,6 +324,195 @@ TEST_F(KtqprintTest, TheMachineIsTheOneNamedOrInTheCurrentFolder)
     EXPECT_EQ(HostRead(cwd + "/b.out"),
               "start document ktqprint sample document, job 1\npage 1\nend of page 1\n"
               "end document\n");
+}
+
+// Descriptions a hostile or careless person hands to install: each is refused with a message
+// that names the file, and the machine (which holds a printer already) is left as it was.
+TEST_F(KtqprintTest, HostileDescriptionsAreRefusedAndLeaveTheMachineAsItWas)
+{
+    ASSERT_EQ(Install("", "Office", dir_ + "/office.out").status, 0);
+    const std::string good = HostRead(KTQ_FIXTURE_PDD);
+    std::string noise;
+    for (unsigned x = 12345; noise.size() < (8u << 20);) {
+        x = x * 1103515245u + 12345u;
+        noise += (char)(x >> 16);
+    }
+    const std::string header = "*PDD-KTV: 1.0 hostile\n";
+    const struct {
+        const char *name;
+        std::string file;  // the description's name in the test's folder
+        std::map<std::string, std::string> files;  // its bytes, and files beside it
+        std::string says;
+    } cases[] = {
+        {"an empty file", "empty.pdd", {{"empty.pdd", ""}}, "empty.pdd is not a printer description"},
+        {"random bytes", "noise.pdd", {{"noise.pdd", noise.substr(0, 4096)}}, "noise.pdd is not a printer description"},
+        {"a NUL first", "nul.pdd", {{"nul.pdd", std::string(1, '\0') + good}}, "nul.pdd is not a printer description"},
+        {"8 MB of garbage", "big.pdd", {{"big.pdd", noise}}, "big.pdd is not a printer description"},
+        {"a header in lower case", "lower.pdd", {{"lower.pdd", "*pdd-ktv: 1.0\n"}}, "is not a printer description"},
+        {"a name ending in bdd", "model.bdd", {{"model.bdd", good}},
+         "model.bdd cannot be installed: its name ends in \"bdd\", so the description's compiled cache would take its name"},
+        {"a name ending in BDD", "Model.BDD", {{"Model.BDD", good}}, "its name ends in \"BDD\""},
+        {"a name ending in DLL", "model.dll", {{"model.dll", good}}, "so the model's plug-in would take its name"},
+        {"the interface module's name", "KTQLIFa3.DLL", {{"KTQLIFa3.DLL", good}},
+         "KTQLIFa3.DLL cannot be installed as KTQLIFa3.DLL: "},
+        {"the interface module's name, the module named", "KTQLIFa3.DLL", {{"KTQLIFa3.DLL", good}},
+         "/KTQLIFa3.DLL, the interface module, has that name"},
+        {"the graphics module's name in other letters", "ktqlga3.dll", {{"ktqlga3.dll", good}},
+         "the graphics module, has that name"},
+        {"an include named like a module", "inc.pdd",
+         {{"inc.pdd", good + "*Include: \"KTQLDSa3.DLL\"\n"}, {"KTQLDSa3.DLL", header}},
+         "the spool-side module, has that name"},
+        {"an include named like the cache", "inc.pdd",
+         {{"inc.pdd", good + "*Include: \"INC.bdd\"\n"}, {"INC.bdd", header}},
+         "cannot be installed as INC.bdd: that is the name of the description's compiled cache"},
+        {"an include with a folder", "inc.pdd", {{"inc.pdd", header + "*Include: \"sub\\x.pdd\"\n"}},
+         "line 2 of " + dir_ + "/inc.pdd includes \"sub\\x.pdd\": only files named without a folder"},
+        {"an include that is not there", "inc.pdd", {{"inc.pdd", header + "*%\n*Include: \"gone.pdd\"\n"}},
+         "line 3 of " + dir_ + "/inc.pdd includes \"gone.pdd\", which is not beside it"},
+        {"an include that is no description", "inc.pdd",
+         {{"inc.pdd", header + "*Include: \"junk.pdd\"\n"}, {"junk.pdd", noise.substr(0, 100)}},
+         dir_ + "/junk.pdd is not a printer description"},
+    };
+    const std::map<std::string, std::string> before = Snapshot(machine_);
+    for (const auto &c : cases) {
+        for (const auto &f : c.files)
+            HostWrite(dir_ + "/" + f.first, f.second);
+        ChildResult r = Run({"install", "--machine", machine_, "--name", "Office", dir_ + "/" + c.file, "office.out"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_TRUE(Has(r.err, "ktqprint: cannot install the printer \"Office\": ")) << c.name << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(Difference(before, Snapshot(machine_)), "") << c.name;
+        for (const auto &f : c.files)
+            unlink((dir_ + "/" + f.first).c_str());
+    }
+}
+
+// The files a description includes are installed beside it as its reader finds them: lines
+// ended by CR alone, includes nested in includes, names in other letters; not a file the
+// reader would not read (a cycle is left, a line too long is dropped).
+TEST_F(KtqprintTest, IncludedFilesAreInstalledAsTheReaderFindsThem)
+{
+    const std::string good = HostRead(KTQ_FIXTURE_PDD);
+    std::string crOnly = good;
+    for (char &c : crOnly)
+        if (c == '\n')
+            c = '\r';
+    HostWrite(dir_ + "/model.pdd", crOnly + "*Include: \"Common.PDD\"\r*Include: \"*" + std::string(1100, 'x') +
+                                       "\"\r*" + std::string(1030, '%') + "\r*Include: \"long.pdd\"\r");
+    HostWrite(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\r\n*Include: \"trays.pdd\"\r\n");
+    HostWrite(dir_ + "/trays.pdd", "*PDD-KTV: 1.0 trays\n*Include: \"model.pdd\"\n*Include:\"common.pdd\"\n");
+    HostWrite(dir_ + "/long.pdd", "*PDD-KTV: 1.0 long\n");
+    ChildResult r = Run({"install", "--machine", machine_, dir_ + "/model.pdd", "m.out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> installed;
+    for (const auto &e : Snapshot(machine_ + kDrivers))
+        installed.insert(e.first);
+    EXPECT_EQ(installed, (std::set<std::string>{"/KTQLDSa3.DLL", "/KTQLGa3.DLL", "/KTQLIFa3.DLL", "/common.pdd",
+                                                "/long.pdd", "/model.pdd", "/trays.pdd"}));
+    EXPECT_EQ(HostRead(machine_ + kDrivers + "common.pdd"), HostRead(dir_ + "/common.pdd"));
+
+    // Nested deeper than the reader goes: the file past its depth is not installed.
+    std::string deep = dir_ + "/deep";
+    ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
+    for (int i = 0; i < 10; i++)
+        HostWrite(deep + "/d" + std::to_string(i) + ".pdd",
+                  "*PDD-KTV: 1.0\n*Include: \"d" + std::to_string(i + 1) + ".pdd\"\n");
+    r = Run({"install", "--machine", dir_ + "/m2", deep + "/d0.pdd", "d.out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(HostExists(dir_ + "/m2" + kDrivers + "d" + std::to_string(i) + ".pdd"), i < 8) << i;
+}
+
+// A damaged output record is refused: print neither writes to a file it names nor makes one.
+TEST_F(KtqprintTest, ADamagedOutputRecordSendsNoJobAnywhere)
+{
+    std::string out = dir_ + "/desk.out";
+    ASSERT_EQ(Install(KTQ_SPOOLGD_PATH, "Desk", out).status, 0);
+    std::string record;
+    for (const auto &e : Snapshot(machine_ + "/ktqprint"))
+        record = machine_ + "/ktqprint" + e.first;
+    ASSERT_EQ(HostRead(record), out + "\n");
+    const std::string victim = dir_ + "/victim.txt";
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"a relative name", "junk\n"},
+        {"garbage", "\x01\x02junk\xff\n"},
+        {"no line end", victim},
+        {"two lines", victim + "\n" + out + "\n"},
+        {"a NUL inside", victim + std::string(1, '\0') + "x\n"},
+        {"a name too long", "/" + std::string(5000, 'a') + "\n"},
+    };
+    for (const auto &c : cases) {
+        HostWrite(victim, "precious\n");
+        HostWrite(record, c.bytes);
+        std::string cwd = dir_ + "/cwd";
+        mkdir(cwd.c_str(), 0777);
+        ChildResult r = Run({"print", "--machine", machine_, "--name", "Desk"}, {}, cwd);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_TRUE(Has(r.err, "ktqprint: the output record " + record + " of the printer \"Desk\" is damaged"))
+            << c.name << ": " << r.err;
+        EXPECT_EQ(HostRead(victim), "precious\n") << c.name;
+        EXPECT_EQ(Snapshot(cwd).size(), 0u) << c.name << ": nothing made in the current folder";
+    }
+    // Installing again writes a sound record.
+    ASSERT_EQ(Install(KTQ_SPOOLGD_PATH, "Desk", out).status, 0);
+    EXPECT_EQ(Run({"print", "--machine", machine_, "--name", "Desk"}).status, 0);
+    EXPECT_TRUE(Has(HostRead(out), "end document\n"));
+}
+
+// A damaged spooler state file is named; install starts the spooler afresh only when asked,
+// keeping the damaged file beside it.
+TEST_F(KtqprintTest, ADamagedSpoolerStateIsNamedAndStartedAfreshWhenAsked)
+{
+    std::string out = dir_ + "/desk.out";
+    ASSERT_EQ(Install(KTQ_SPOOLGD_PATH, "Desk", out).status, 0);
+    const std::string state = machine_ + "/spooler/state.dat";
+    const std::string damaged = HostRead(state).substr(0, 20);
+    HostWrite(state, damaged);
+    const std::string says = "the spooler's state file " + state + " is damaged; 'ktqprint install --new-spooler'";
+    ChildResult r = Run({"print", "--machine", machine_, "--name", "Desk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "ktqprint: cannot open the printer \"Desk\": " + says)) << r.err;
+    r = Install(KTQ_SPOOLGD_PATH, "Desk", out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "ktqprint: cannot install the printer \"Desk\": " + says)) << r.err;
+    EXPECT_EQ(HostRead(state), damaged) << "not replaced unasked";
+
+    r = Run({"install", "--machine", machine_, "--name", "Desk", "--driver", KTQ_SPOOLGD_PATH, "--new-spooler",
+             KTQ_FIXTURE_PDD, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "the spooler started afresh, its damaged state file kept as " + state + ".damaged"))
+        << r.out;
+    EXPECT_EQ(HostRead(state + ".damaged"), damaged);
+    r = Run({"print", "--machine", machine_, "--name", "Desk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run({"install", "--machine", machine_, "--name", "Desk", "--driver", KTQ_SPOOLGD_PATH, "--new-spooler",
+             KTQ_FIXTURE_PDD, out});
+    EXPECT_EQ(r.status, 0) << "a sound state is kept: " << r.err;
+    EXPECT_FALSE(Has(r.out, "afresh")) << r.out;
+}
+
+// A module cut short in the driver folder, as a full disk once left one, stops printing with
+// a message, never with a crash.
+TEST_F(KtqprintTest, ACutModuleStopsPrintingWithAMessage)
+{
+    for (const char *module : {"KTQLGa3.DLL", "KTQLDSa3.DLL"}) {
+        std::string machine = dir_ + "/" + module;
+        ChildResult r = Run({"install", "--machine", machine, KTQ_FIXTURE_PDD, "x.out"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Cut inside the code the module maps (which starts at 4 KB).
+        std::string file = machine + kDrivers + module;
+        ASSERT_GT(HostRead(file).size(), 16384u);
+        ASSERT_EQ(truncate(file.c_str(), 16384), 0);
+        r = Run({"print", "--machine", machine});
+        EXPECT_EQ(r.status, 1) << module << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, "ktqprint: printing on \"KTQ PCL XL\" stopped in KTQLGa3.DLL: ")) << r.err;
+    }
+    EXPECT_TRUE(Has(Run({"print", "--machine", dir_ + "/KTQLGa3.DLL"}).err, "cannot load the graphics module (error 193)"));
 }
 
 } // namespace

@@ -35,6 +35,7 @@ struct FileSwitchGuard {
         for (WCHAR c = u'A'; c <= u'Z'; c++)
             PLAT_SetDriveType(c, PLAT_DRIVE_DEFAULT);
         PLAT_SetDiskFree(-1);
+        PLAT_FailWrite(0);
     }
 };
 

@@ -1,11 +1,19 @@
 // The Windows, system and temporary directories with their size protocol, drive types, and
-// free space with the nearly-full-disk switch.
+// free space with the nearly-full-disk switch, and the switch that fails one chosen write.
+#include "platform/kernel/plat_hostfile.h"
+#include "platform/kernel/plat_profile.h"
+#include "platform/spooler/plat_spoolhost.h"
 #include "tests/platform/filetest.h"
+#include "tests/support/hostfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -154,6 +162,71 @@ TEST(Dirs, NearlyFullDisk)
     PLAT_SetDiskFree(-1);
     ASSERT_TRUE(GetDiskFreeSpaceExW(u"C:\\", &avail, nullptr, nullptr));
     EXPECT_GT(avail.QuadPart, 1000u) << "the real numbers again";
+}
+
+// Every kind of write the platform makes obeys both disk switches: the chosen write fails as a
+// full disk does and changes nothing, the writes before it go through.
+TEST(Dirs, EveryWriteObeysTheDiskSwitches)
+{
+    TestMachine m;
+    FileSwitchGuard guard;
+    ASSERT_TRUE(PLAT_SpoolAddPort(u"KTQ1:", u"C:\\ktq1.prn"));
+    const std::string hostFile = m.Root() + "/c/host.bin";
+    struct Writer {
+        const char *name;
+        std::function<DWORD(int)> write;  // the n-th write of this kind: NO_ERROR or the error
+        std::function<std::string()> content;
+    } writers[] = {
+        {"WriteFile",
+         [](int n) {
+             HANDLE h = OpenFile(u"C:\\file.bin", GENERIC_WRITE, 0, OPEN_ALWAYS);
+             SetFilePointer(h, 0, nullptr, FILE_END);
+             DWORD done = 0;
+             std::string text = "write " + std::to_string(n) + "\n";
+             DWORD err = WriteFile(h, text.data(), (DWORD)text.size(), &done, nullptr) ? 0 : GetLastError();
+             CloseHandle(h);
+             return err;
+         },
+         [] { return GetFile(u"C:\\file.bin"); }},
+        {"PLAT_HostWrite",
+         [&](int n) {
+             int fd = open(hostFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+             std::string text = "write " + std::to_string(n) + "\n";
+             DWORD err = PLAT_HostWrite(fd, text.data(), text.size());
+             close(fd);
+             return err;
+         },
+         [&] { return HostRead(hostFile); }},
+        {"a profile",
+         [](int n) {
+             std::u16string key = u"Key" + std::u16string(1, (char16_t)(u'0' + n));
+             return WritePrivateProfileStringW(u"S", key.c_str(), u"v", u"C:\\x.ini") ? 0 : GetLastError();
+         },
+         [] { return GetFile(u"C:\\x.ini"); }},
+        {"the spooler's store",
+         [](int n) {
+             std::u16string port = u"P" + std::u16string(1, (char16_t)(u'0' + n)) + u":";
+             return PLAT_SpoolAddPort(port.c_str(), u"C:\\p.prn") ? 0 : GetLastError();
+         },
+         [&] { return HostRead(m.Root() + "/spooler/state.dat"); }},
+    };
+    for (const Writer &w : writers) {
+        ASSERT_EQ(w.write(1), NO_ERROR) << w.name;
+        std::string before = w.content();
+        PLAT_FailWrite(2);
+        EXPECT_EQ(w.write(2), NO_ERROR) << w.name << ": the write before the chosen one";
+        std::string second = w.content();
+        EXPECT_NE(second, before) << w.name;
+        EXPECT_EQ(w.write(3), ERROR_DISK_FULL) << w.name << ": the chosen write";
+        EXPECT_EQ(w.content(), second) << w.name << ": the failed write changed nothing";
+        EXPECT_EQ(w.write(4), NO_ERROR) << w.name << ": one write only fails";
+
+        PLAT_SetDiskFree(0);
+        std::string full = w.content();
+        EXPECT_EQ(w.write(5), ERROR_DISK_FULL) << w.name << ": no space";
+        EXPECT_EQ(w.content(), full) << w.name;
+        PLAT_SetDiskFree(-1);
+    }
 }
 
 }  // namespace

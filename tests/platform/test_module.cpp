@@ -3,9 +3,14 @@
 #include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,6 +112,61 @@ TEST_F(ModuleTest, MissingModulesAndBadNames)
     int x;
     EXPECT_EQ(GetProcAddress((HMODULE)&x, "GetAttachCount"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A module file cut short, as a full disk leaves it: the loader refuses it while any segment
+// it maps lies past the end, and loads it once only what nothing maps is missing. Each load
+// runs in a child process, so a loader that maps the cut file and dies fails its row only.
+TEST_F(ModuleTest, CutModuleFilesAreRefusedNotMapped)
+{
+    std::ifstream in(KTQ_TESTMOD_PATH, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(whole.size(), sizeof(Elf32_Ehdr));
+    Elf32_Ehdr eh;
+    memcpy(&eh, whole.data(), sizeof eh);
+    const size_t cbHeaders = eh.e_phoff + (size_t)eh.e_phnum * eh.e_phentsize;
+    ASSERT_LE(cbHeaders, whole.size());
+    struct Row {
+        std::string name;
+        size_t cb;
+        bool loads;
+    };
+    std::vector<Row> rows = {{"empty", 0, false},
+                             {"the magic only", 4, false},
+                             {"half the file header", sizeof eh / 2, false},
+                             {"the file header only", sizeof eh, false},
+                             {"one byte short of the segment table", cbHeaders - 1, false}};
+    size_t cbMapped = 0;
+    for (int i = 0; i < eh.e_phnum; i++) {
+        Elf32_Phdr ph;
+        memcpy(&ph, whole.data() + eh.e_phoff + (size_t)i * eh.e_phentsize, sizeof ph);
+        if (ph.p_type != PT_LOAD || ph.p_filesz == 0)
+            continue;
+        std::string seg = "segment " + std::to_string(i);
+        rows.push_back({seg + " cut in half", ph.p_offset + ph.p_filesz / 2, false});
+        rows.push_back({seg + " one byte short", ph.p_offset + ph.p_filesz - 1, false});
+        cbMapped = std::max(cbMapped, (size_t)(ph.p_offset + ph.p_filesz));
+    }
+    ASSERT_GE(rows.size(), 9u) << "the module maps at least two segments";
+    rows.push_back({"every segment, no section table", cbMapped, true});
+    rows.push_back({"the whole file", whole.size(), true});
+
+    for (size_t k = 0; k < rows.size(); k++) {
+        const Row &r = rows[k];
+        std::u16string path = PLAT_DRIVER_DIR u"\\3\\CUT" + std::u16string(1, (char16_t)(u'A' + k)) + u".DLL";
+        char host[4096];
+        ASSERT_TRUE(PLAT_MapPath(path.c_str(), host, sizeof host));
+        std::ofstream(host, std::ios::binary).write(whole.data(), (std::streamsize)r.cb);
+        pid_t pid = fork();
+        if (pid == 0) {
+            HMODULE h = LoadLibraryW(path.c_str());
+            _exit(h ? 10 : GetLastError() == ERROR_BAD_EXE_FORMAT ? 20 : 30);
+        }
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        ASSERT_TRUE(WIFEXITED(st)) << r.name << " (" << r.cb << " bytes): the load killed the process";
+        EXPECT_EQ(WEXITSTATUS(st), r.loads ? 10 : 20) << r.name << " (" << r.cb << " bytes)";
+    }
 }
 
 }  // namespace

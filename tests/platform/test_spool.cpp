@@ -803,4 +803,61 @@ TEST_F(SpoolTest, DamagedStoreFailsWithoutACrash)
     ClosePrinter(h);
 }
 
+// A port and a printer added in one change: a store that cannot be written keeps neither.
+TEST_F(SpoolTest, PrinterAndItsPortAreAddedTogetherOrNotAtAll)
+{
+    PLAT_PRINTERSPEC spec = {u"Laser Two", u"KTQ PCL XL", 3, u"C:\\g.dll", u"C:\\m.pdd", u"C:\\i.dll",
+                             u"KTQ2:", 0, nullptr};
+    const std::string before = HostRead(StateFile());
+    PLAT_FailWrite(1);
+    EXPECT_FALSE(PLAT_SpoolAddPrinterOnPort(&spec, u"C:\\OUTPUT\\ktq2.prn"));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    PLAT_FailWrite(0);
+    EXPECT_EQ(HostRead(StateFile()), before) << "neither the port nor the printer";
+    EXPECT_TRUE(PLAT_SpoolAddPort(u"KTQ2:", u"C:\\OUTPUT\\other.prn")) << "the port's name is free";
+
+    spec.pPortName = u"KTQ3:";
+    ASSERT_TRUE(PLAT_SpoolAddPrinterOnPort(&spec, u"C:\\OUTPUT\\ktq3.prn")) << GetLastError();
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(u"Laser Two", &h, nullptr));
+    ClosePrinter(h);
+    spec.pPrinterName = u"Laser Three";
+    EXPECT_TRUE(PLAT_SpoolAddPrinterOnPort(&spec, u"C:\\OUTPUT\\KTQ3.PRN")) << "the same port is shared";
+    spec.pPrinterName = u"Laser Four";
+    EXPECT_FALSE(PLAT_SpoolAddPrinterOnPort(&spec, u"C:\\OUTPUT\\ktq4.prn"));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "the port writes to another file";
+    EXPECT_FALSE(OpenPrinterW(u"Laser Four", &h, nullptr));
+}
+
+// A damaged store is named and, when asked, set aside for a fresh one; a sound one is kept.
+TEST_F(SpoolTest, DamagedStoreIsSetAsideWhenAsked)
+{
+    char path[4096], kept[4096];
+    ASSERT_TRUE(PLAT_SpoolStateFile(path, sizeof path));
+    EXPECT_EQ(std::string(path), StateFile());
+    const std::string good = HostRead(StateFile());
+    ASSERT_TRUE(PLAT_SpoolSetAsideDamagedState(kept, sizeof kept));
+    EXPECT_STREQ(kept, "") << "a state that reads is left alone";
+    EXPECT_EQ(HostRead(StateFile()), good);
+
+    PLAT_SetUser(u"Guest", FALSE);
+    EXPECT_FALSE(PLAT_SpoolSetAsideDamagedState(kept, sizeof kept));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    PLAT_SetUser(u"Administrator", TRUE);
+
+    for (const char *suffix : {".damaged", ".damaged2"}) {
+        const std::string damaged = good.substr(0, good.size() / 2);
+        HostWrite(StateFile(), damaged);
+        HANDLE h = nullptr;
+        EXPECT_FALSE(OpenPrinterW(kPrinter, &h, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+        ASSERT_TRUE(PLAT_SpoolSetAsideDamagedState(kept, sizeof kept)) << GetLastError();
+        EXPECT_EQ(std::string(kept), StateFile() + suffix);
+        EXPECT_EQ(HostRead(kept), damaged) << "kept as it was";
+        EXPECT_FALSE(OpenPrinterW(kPrinter, &h, nullptr)) << "a fresh spooler has no printer";
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+        EXPECT_TRUE(PLAT_SpoolAddPort(kPort, kOutput)) << "and works";
+    }
+}
+
 }  // namespace

@@ -12,10 +12,12 @@
 #include "tests/support/allocsweep.h"
 #include "tests/support/cfgbuild.h"
 
+#include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -493,6 +495,67 @@ TEST_F(CfgStoredForm, PrinterDataCutAtEveryLength)
 TEST_F(CfgStoredForm, CacheFileCutAtEveryLength)
 {
     Sweep(Stored(FALSE), FALSE);
+}
+
+// The files of the driver folder, by name.
+std::vector<std::string> DriverFolder(const std::string &root)
+{
+    std::vector<std::string> names;
+    std::string dir = root + "/c/WINDOWS/system32/spool/drivers/w32x86/3";
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A description whose name ends in "bdd", in any case, is its own cache file's name: it is
+// compiled each time and never replaced by the compiled block.
+TEST_F(CfgStore, DescriptionNamedLikeItsCacheIsNeverOverwritten)
+{
+    const std::u16string own = PLAT_DRIVER_DIR u"\\3\\Hollis.BDD";
+    machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", own);
+    const std::vector<BYTE> text = HostBytes(own);
+    PLAT_PRINTERSPEC spec = {u"Own Cache", u"KTQ PCL XL", 3, PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL", own.c_str(),
+                             PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"KTQ1:", PRINTER_ATTRIBUTE_LOCAL, nullptr};
+    ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(u"Own Cache", &h, &all));
+    const std::vector<std::string> files = DriverFolder(machine_.Root());
+    for (int load = 0; load < 2; load++) {
+        BYTE flags = CFG_FLAG_CACHEFILE;
+        Empty();
+        EXPECT_TRUE(BDD_ReadFile(h_, h, nullptr, &flags)) << "load " << load << ": compiled";
+        EXPECT_TRUE(HostBytes(own) == text) << "load " << load << ": the description is untouched";
+        EXPECT_EQ(DriverFolder(machine_.Root()), files) << "load " << load << ": no file written";
+    }
+    ClosePrinter(h);
+}
+
+// The cache file is written beside and renamed into place: a write that fails keeps the old
+// file whole and leaves nothing beside it.
+TEST_F(CfgStore, CacheFileIsReplacedWholeOrNotAtAll)
+{
+    BYTE flags = 0;
+    ASSERT_TRUE(LoadFile(&flags));
+    const std::vector<BYTE> good = HostBytes(CFGTEST_BINARY);
+    const std::vector<std::string> files = DriverFolder(machine_.Root());
+    CfgInfo *p = (CfgInfo *)GlobalLock(h_);
+    for (LONG k = 1; k <= 3; k++) {
+        PLAT_FailWrite(k);
+        EXPECT_FALSE(WriteCfgBinary(p, CFGTEST_BINARY)) << "write " << k;
+        PLAT_FailWrite(0);
+        EXPECT_TRUE(HostBytes(CFGTEST_BINARY) == good) << "write " << k;
+        EXPECT_EQ(DriverFolder(machine_.Root()), files) << "write " << k;
+    }
+    EXPECT_TRUE(WriteCfgBinary(p, CFGTEST_BINARY));
+    GlobalUnlock(h_);
+    EXPECT_TRUE(HostBytes(CFGTEST_BINARY) == good);
+    EXPECT_EQ(DriverFolder(machine_.Root()), files);
 }
 
 }  // namespace
