@@ -49,10 +49,9 @@ BOOL DrvSetEnvironment(PrivateDevmode *pdm)
     return pdm ? ENV_SetPrinterDefaults(pdm->hPrinter, pdm) : FALSE;
 }
 
-LONG WINAPI OEMGetConfig(PrivateDevmode *pdm, DWORD dwArg)
+// The configuration request proper; the cache has dropped the sections of what it held.
+static LONG GetConfig(PrivateDevmode *pdm, DWORD dwArg)
 {
-    if (!pdm)
-        return 0;
     FTAB *t = FillFunctionTable(pdm, nullptr);
     if (!t)
         return 0;
@@ -64,7 +63,22 @@ LONG WINAPI OEMGetConfig(PrivateDevmode *pdm, DWORD dwArg)
     return fRead ? r : 0;
 }
 
+// Asked from outside the cache, the request replaces what the cache holds: the old sections
+// are freed first (the start-up call would only forget them), and the cache no longer claims
+// to know whose configuration the block holds.
+LONG WINAPI OEMGetConfig(PrivateDevmode *pdm, DWORD dwArg)
+{
+    if (!pdm)
+        return 0;
+    LockMutex(ghProcessMutex);
+    DiscardDeviceInfo(pdm, FALSE);
+    CfgForgetNames();
+    LONG r = GetConfig(pdm, dwArg);
+    UnLockMutex(ghProcessMutex);
+    return r;
+}
+
 BOOL OEM_BuildConfig(PrivateDevmode *pdm, DWORD dwReason)
 {
-    return OEMGetConfig(pdm, dwReason) != 0;
+    return pdm && GetConfig(pdm, dwReason) != 0;
 }
