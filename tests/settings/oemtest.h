@@ -14,6 +14,8 @@
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -82,16 +84,60 @@ protected:
     // after the variant.
     void AddPrinter(const std::u16string &name, TpVariant v)
     {
-        machine_.Install(KTQ_TESTPLUG_DIR "/testplug.pdd", TpDriverFile(v, u"PDD"));
-        if (v != TP_NONE)
-            machine_.Install(std::string(KTQ_TESTPLUG_DIR "/TP") + TpName(v) + ".DLL",
-                             TpDriverFile(v, u"DLL"));
-        std::u16string data = TpDriverFile(v, u"PDD");
-        PLAT_PRINTERSPEC spec = {name.c_str(), u"KTQ PCL XL", 3,
+        std::u16string base;
+        for (const char *p = TpName(v); *p; p++)
+            base += (WCHAR)*p;
+        AddPrinterFiles(name, base, v == TP_NONE ? "" : TpModule(v), KTQ_TESTPLUG_DIR "/testplug.pdd");
+    }
+    // The build's file of a variant's plug-in.
+    static std::string TpModule(TpVariant v)
+    {
+        return std::string(KTQ_TESTPLUG_DIR "/TP") + TpName(v) + ".DLL";
+    }
+    // A printer with the description base.PDD (a copy of a host file) and the plug-in base.DLL
+    // (a copy of a host module; none for an empty name) in the driver directory.
+    void AddPrinterFiles(const std::u16string &name, const std::u16string &base,
+                         const std::string &pluginHost, const std::string &pddHost,
+                         DWORD cVersion = 3)
+    {
+        const std::u16string dir = PLAT_DRIVER_DIR u"\\3\\";
+        const std::u16string data = dir + base + u".PDD";
+        machine_.Install(pddHost, data);
+        if (!pluginHost.empty())
+            machine_.Install(pluginHost, dir + base + u".DLL");
+        PLAT_PRINTERSPEC spec = {name.c_str(), u"KTQ PCL XL", cVersion,
                                  PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL", data.c_str(),
                                  PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"TP1:",
                                  PRINTER_ATTRIBUTE_LOCAL, nullptr};
         ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+    }
+    // Writes a host file in the test machine's temp folder; returns its host path.
+    std::string HostFile(const std::string &name, const std::string &text)
+    {
+        std::string path = machine_.Root() + "/" + name;
+        FILE *f = fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr) << path;
+        if (f) {
+            fwrite(text.data(), 1, text.size(), f);
+            fclose(f);
+        }
+        return path;
+    }
+    // The test description with its plug-in line replaced (an empty text drops it).
+    static std::string TestPdd(const std::string &pluginLine)
+    {
+        std::string text;
+        FILE *f = fopen(KTQ_TESTPLUG_DIR "/testplug.pdd", "rb");
+        char buf[4096];
+        size_t n;
+        while (f && (n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        if (f)
+            fclose(f);
+        size_t a = text.find("*PlugIn:");
+        if (a != std::string::npos)
+            text.replace(a, text.find('\n', a) + 1 - a, pluginLine.empty() ? "" : pluginLine + "\n");
+        return text;
     }
 
     // A printer handle with every right, closed at the end of the test.
