@@ -310,8 +310,10 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
     CopyFonts();
 
     // The plug-in of the model, when there is one: the description's name with "DLL" for its
-    // last three characters.
+    // last three characters, beside the description or else among the modules.
     std::string plugin = p->pdd.size() >= 3 ? p->pdd.substr(0, p->pdd.size() - 3) + "DLL" : "";
+    if (!plugin.empty() && !IsFile(plugin))
+        plugin = p->modulesDir + "/" + BaseName(plugin);
     std::vector<std::string> extra = IncludedFiles(p->pdd);
     if (IsFile(plugin))
         extra.push_back(plugin);
