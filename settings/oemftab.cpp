@@ -211,17 +211,9 @@ void FillOEMFuncPtrs(FTAB *pTab, HMODULE hModule)
     }
     pTab->pvUnused164 = nullptr;
     pTab->pfnSetHPVList = nullptr;
-    switch (DRVLIB_GetWindowsVersion()) {
-    case WVC_NT40:
-    case WVC_WIN2000:
-    case WVC_WINXP:
-    case WVC_WIN2003:
-    case WVC_VISTA:
-        break;
-    default:
+    const WindowsVersionCode code = DRVLIB_GetWindowsVersion();
+    if (code != WVC_NT40 && !DRVLIB_IsWin2000OrLater(code))
         SetSlot(pTab, offsetof(FTAB, pfnSetHPVList), GetProcAddress(hModule, "OEM_SetHPVList"));
-        break;
-    }
 }
 
 FTAB *FillFunctionTableEx(PrivateDevmode *pdm, LPCWSTR pszName, FTAB *pCandidate)

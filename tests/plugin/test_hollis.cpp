@@ -3,20 +3,10 @@
 // and "ktqprint install", after which the plug-in's configuration request compiles the sample
 // configuration in the spool-side and the interface module.
 #include "plugin/hldata.h"
-#include "settings/cfgcache.h"
-#include "settings/cfgglobals.h"
 #include "settings/cfglock.h"
 #include "settings/cfgsect.h"
-#include "settings/cfgupdate.h"
-#include "settings/envmem.h"
-#include "settings/oemftab.h"
 #include "settings/oemhooks.h"
-#include "settings/oemstate.h"
-#include "settings/paperid.h"
-#include "tests/fixtures/plugin/plugprobe.h"
-#include "tests/settings/drvlibtest.h"
-#include "tests/support/cfgbuild.h"
-#include "tests/support/dmbuild.h"
+#include "tests/settings/oemtest.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -41,14 +31,11 @@ std::string Written()
 
 // The two sample printers installed in a machine, each with its plug-in beside its
 // description, and a stand-in for the spool-side module's device writer loaded.
-class Hollis : public DrvLibTest {
+class Hollis : public OemBridgeTest {
 protected:
     void SetUp() override
     {
-        DrvLibTest::SetUp();
-        TP_Reset();
-        oldPaper_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
-        OEM_ProcessAttach();
+        OemBridgeTest::SetUp();
         ASSERT_TRUE(PLAT_SpoolAddPort(u"HL1:", u"C:\\OUTPUT\\hollis.prn"));
         machine_.InstallDriverFile(KTQ_EXAMPLES_DIR "/hollis-common.pdd");
         for (const char *model : {"hollis24", "hollis24c"}) {
@@ -66,41 +53,19 @@ protected:
     }
     void TearDown() override
     {
-        for (PrivateDevmode *p : devmodes_)
-            ENV_FreeDevmode(p);
-        for (HANDLE h : handles_)
-            ClosePrinter(h);
-        DiscardDeviceInfo(nullptr, TRUE);
-        EXPECT_EQ(FTAB_LiveCount(), 0);
-        OEM_ProcessDetach();
-        CfgSetPaperIDUpdate(oldPaper_);
+        OemBridgeTest::TearDown();
         if (hWriter_)
             FreeLibrary(hWriter_);
-        DrvLibTest::TearDown();
     }
 
     PrivateDevmode *Dm(LPCWSTR printer, const char *model)
     {
-        PrivateDevmode *pdm =
-            DmBuilder().DeviceName(printer).Model(model).CustData(sizeof(HLDATA)).Build();
-        EXPECT_NE(pdm, nullptr);
-        if (!pdm)
-            return nullptr;
-        pdm->pCustData = (BYTE *)pdm + DM_CUSTDATA_OFFSET;
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        EXPECT_TRUE(OpenPrinterW(printer, &pdm->hPrinter, &all));
-        handles_.push_back(pdm->hPrinter);
-        devmodes_.push_back(pdm);
-        return pdm;
+        return OemBridgeTest::Dm(printer, sizeof(HLDATA), model);
     }
     PrivateDevmode *Dm() { return Dm(HOLLIS, "KTV Hollis 24"); }
     static HLDATA &Data(PrivateDevmode *pdm) { return *(HLDATA *)((BYTE *)pdm + DM_CUSTDATA_OFFSET); }
 
-    CfgMutexScope mutexes_;
-    PFNCFGUPDATE oldPaper_ = nullptr;
     HMODULE hWriter_ = nullptr;
-    std::vector<PrivateDevmode *> devmodes_;
-    std::vector<HANDLE> handles_;
 };
 
 TEST_F(Hollis, SettingsStartFromThePrintersOwn)

@@ -50,7 +50,9 @@ inline std::u16string TpDriverFile(TpVariant v, const char16_t *ext)
 // What the bridge hands the plug-in as this module's handle in the tests.
 #define OEMTEST_HUIAPI ((HINSTANCE)(UINT_PTR)0x7E570000)
 
-class OemTest : public DrvLibTest {
+// The bridge as a module holds it (its lock, the configuration builder, this module's handle),
+// with the DEVMODEs and printer handles a test makes released at its end, and no table left.
+class OemBridgeTest : public DrvLibTest {
 protected:
     void SetUp() override
     {
@@ -59,10 +61,6 @@ protected:
         oldPaper_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
         OEM_ProcessAttach();
         hUIAPI = OEMTEST_HUIAPI;
-        ASSERT_TRUE(PLAT_SpoolAddPort(u"TP1:", u"C:\\OUTPUT\\tp.prn")) << GetLastError();
-        for (int v = 0; v < TP_NUM_VARIANTS; v++)
-            AddPrinter(TpPrinter((TpVariant)v), (TpVariant)v);
-        machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", PLAT_DRIVER_DIR u"\\3\\TPWRITE.DLL");
     }
     void TearDown() override
     {
@@ -74,10 +72,58 @@ protected:
         EXPECT_EQ(FTAB_LiveCount(), 0) << "a function table was left bound";
         OEM_ProcessDetach();
         CfgSetPaperIDUpdate(oldPaper_);
+        DrvLibTest::TearDown();
+    }
+
+    // A printer handle with every right, closed at the end of the test.
+    HANDLE Open(const std::u16string &printer)
+    {
+        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE h = nullptr;
+        EXPECT_TRUE(OpenPrinterW(printer.c_str(), &h, &all)) << GetLastError();
+        if (h)
+            handles_.push_back(h);
+        return h;
+    }
+
+    // A DEVMODE of the printer and model with cbCust bytes of plug-in data and the printer's
+    // handle, freed at the end of the test.
+    PrivateDevmode *Dm(const std::u16string &printer, size_t cbCust, const char *model)
+    {
+        PrivateDevmode *pdm = DmBuilder().DeviceName(printer).Model(model).CustData(cbCust).Build();
+        EXPECT_NE(pdm, nullptr);
+        if (!pdm)
+            return nullptr;
+        if (cbCust)
+            pdm->pCustData = (BYTE *)pdm + DM_CUSTDATA_OFFSET;
+        pdm->hPrinter = Open(printer);
+        devmodes_.push_back(pdm);
+        return pdm;
+    }
+
+    CfgMutexScope mutexes_;
+    PFNCFGUPDATE oldPaper_ = nullptr;
+    std::vector<PrivateDevmode *> devmodes_;
+    std::vector<HANDLE> handles_;
+};
+
+// With a printer of each variant and the fake device writer.
+class OemTest : public OemBridgeTest {
+protected:
+    void SetUp() override
+    {
+        OemBridgeTest::SetUp();
+        ASSERT_TRUE(PLAT_SpoolAddPort(u"TP1:", u"C:\\OUTPUT\\tp.prn")) << GetLastError();
+        for (int v = 0; v < TP_NUM_VARIANTS; v++)
+            AddPrinter(TpPrinter((TpVariant)v), (TpVariant)v);
+        machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", PLAT_DRIVER_DIR u"\\3\\TPWRITE.DLL");
+    }
+    void TearDown() override
+    {
+        OemBridgeTest::TearDown();
         for (int v = 0; v < TP_NUM_VARIANTS; v++)
             EXPECT_EQ(TP_Attached(TpName((TpVariant)v)), 0) << TpName((TpVariant)v) << " stayed loaded";
         EXPECT_EQ(TP_Attached("WRITE"), 0) << "the device writer stayed loaded";
-        DrvLibTest::TearDown();
     }
 
     // A printer whose description (the test description) and plug-in (the variant's) are named
@@ -140,31 +186,10 @@ protected:
         return text;
     }
 
-    // A printer handle with every right, closed at the end of the test.
-    HANDLE Open(const std::u16string &printer)
-    {
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(printer.c_str(), &h, &all)) << GetLastError();
-        if (h)
-            handles_.push_back(h);
-        return h;
-    }
-
-    // A DEVMODE of the printer with 16 bytes of plug-in data and the printer's handle, freed
-    // at the end of the test.
+    // A DEVMODE of a test printer with 16 bytes of plug-in data.
     PrivateDevmode *Dm(const std::u16string &printer, size_t cbCust = 16)
     {
-        PrivateDevmode *pdm =
-            DmBuilder().DeviceName(printer).Model(OEMTEST_MODEL).CustData(cbCust).Build();
-        EXPECT_NE(pdm, nullptr);
-        if (!pdm)
-            return nullptr;
-        if (cbCust)
-            pdm->pCustData = (BYTE *)pdm + DM_CUSTDATA_OFFSET;
-        pdm->hPrinter = Open(printer);
-        devmodes_.push_back(pdm);
-        return pdm;
+        return OemBridgeTest::Dm(printer, cbCust, OEMTEST_MODEL);
     }
     PrivateDevmode *Dm(TpVariant v, size_t cbCust = 16) { return Dm(TpPrinter(v), cbCust); }
 
@@ -203,10 +228,6 @@ protected:
         return s;
     }
 
-    CfgMutexScope mutexes_;
-    PFNCFGUPDATE oldPaper_ = nullptr;
-    std::vector<PrivateDevmode *> devmodes_;
-    std::vector<HANDLE> handles_;
 };
 
 // A session handle as the plug-in answers it.
