@@ -2,35 +2,20 @@
 // in the modules that link the bridge.
 #include "settings/oemcfg.h"
 
-#include "settings/cfgblock.h"
 #include "settings/cfgcache.h"
 #include "settings/cfglock.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfgstore.h"
+#include "settings/ddistartup.h"
 #include "settings/devmode.h"
 #include "settings/envstore.h"
 #include "settings/oemftab.h"
 #include "settings/oemhooks.h"
 
-// SEAM: the settings interface's start-up call and handle hand-over join here when they land.
-static HGLOBAL CfgStartup(void)
-{
-    LockCFGMutex();
-    HGLOBAL h = GetGlobalCfgHandle();
-    CfgInfo *p = h ? SecureCFGHandle(h) : nullptr;
-    if (p) {
-        InitializeCFGInfoHdrs(p);
-        InitializeAllCFGSections(p);
-        ReleaseCFGHandle(h);
-    }
-    UnLockCFGMutex();
-    return p ? h : nullptr;
-}
-
 BOOL OpenDevConfig(PrivateDevmode *pdm)
 {
-    (void)pdm;
     LockCFGMutex();
+    (void)DDISetCfgHandle(pdm, ghCfg);
     UnLockCFGMutex();
     return TRUE;
 }
@@ -38,7 +23,7 @@ BOOL OpenDevConfig(PrivateDevmode *pdm)
 HGLOBAL PDDGetConfig(HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFlags, BOOL *pfRead)
 {
     *pfRead = FALSE;
-    HGLOBAL h = CfgStartup();
+    HGLOBAL h = DDIStartup();
     if (h)
         *pfRead = DDIReadCfgFile(h, hPrinter, pdm, pbFlags);
     return h;
@@ -49,7 +34,7 @@ BOOL DrvSetEnvironment(PrivateDevmode *pdm)
     return pdm ? ENV_SetPrinterDefaults(pdm->hPrinter, pdm) : FALSE;
 }
 
-// The configuration request proper; the cache has dropped the sections of what it held.
+// The configuration request proper: the start-up call, the read, then the plug-in's say.
 static LONG GetConfig(PrivateDevmode *pdm, DWORD dwArg)
 {
     FTAB *t = FillFunctionTable(pdm, nullptr);
@@ -63,15 +48,13 @@ static LONG GetConfig(PrivateDevmode *pdm, DWORD dwArg)
     return fRead ? r : 0;
 }
 
-// Asked from outside the cache, the request replaces what the cache holds: the old sections
-// are freed first (the start-up call would only forget them), and the cache no longer claims
-// to know whose configuration the block holds.
+// Asked from outside the cache, the request replaces what the cache holds, so the cache no
+// longer claims to know whose configuration the block holds.
 LONG WINAPI OEMGetConfig(PrivateDevmode *pdm, DWORD dwArg)
 {
     if (!pdm)
         return 0;
     LockMutex(ghProcessMutex);
-    DiscardDeviceInfo(pdm, FALSE);
     CfgForgetNames();
     LONG r = GetConfig(pdm, dwArg);
     UnLockMutex(ghProcessMutex);
