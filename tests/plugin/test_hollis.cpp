@@ -7,6 +7,7 @@
 #include "settings/cfgsect.h"
 #include "settings/oemhooks.h"
 #include "tests/settings/oemtest.h"
+#include "tests/support/child.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -262,14 +263,16 @@ TEST_F(Hollis, ConfigurationRequestCompilesTheSampleConfiguration)
 // plug-in beside the description, and both modules compile the configuration through it.
 TEST(HollisInstall, KtqprintInstallsThePluginWhoseRequestCompilesTheConfiguration)
 {
-    char tmpl[] = "/tmp/ktqhollis.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string machine = std::string(tmpl) + "/m";
+    HostTempFolder folder("ktqhollis");
+    const std::string tmpl = folder.Path();
+    const std::string machine = tmpl + "/m";
     for (const char *model : {"hollis24", "hollis24c"}) {
-        std::string cmd = std::string("'" KTQ_KTQPRINT "' install --machine '") + machine + "' --name '" +
-                          model + "' '" KTQ_EXAMPLES_DIR "/" + model + ".pdd' '" + tmpl + "/" + model +
-                          ".prn' >/dev/null";
-        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+        ChildResult r = RunChild(KTQ_KTQPRINT, {"install", "--machine", machine, "--name", model,
+                                                std::string(KTQ_EXAMPLES_DIR "/") + model + ".pdd",
+                                                tmpl + "/" + model + ".prn"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(HostExists(machine + "/c/WINDOWS/system32/spool/drivers/w32x86/3/" + model + ".DLL"))
+            << "the plug-in lies beside the description";
     }
     ASSERT_TRUE(PLAT_MachineCreate(machine.c_str()));
     PLAT_SetUser(u"Administrator", TRUE);
@@ -301,8 +304,6 @@ TEST(HollisInstall, KtqprintInstallsThePluginWhoseRequestCompilesTheConfiguratio
         }
         EXPECT_TRUE(FreeLibrary(h));
     }
-    if (!getenv("KTQ_KEEP_MACHINE"))
-        (void)!system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
 }  // namespace

@@ -13,8 +13,7 @@
 #include "tests/settings/drvlibtest.h"
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
-
-#include <stdio.h>
+#include "tests/support/hostfile.h"
 
 #include <string>
 #include <vector>
@@ -157,29 +156,17 @@ protected:
                                  PRINTER_ATTRIBUTE_LOCAL, nullptr};
         ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
     }
-    // Writes a host file in the test machine's temp folder; returns its host path.
+    // Writes a host file in the test machine's folder; returns its host path.
     std::string HostFile(const std::string &name, const std::string &text)
     {
         std::string path = machine_.Root() + "/" + name;
-        FILE *f = fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr) << path;
-        if (f) {
-            fwrite(text.data(), 1, text.size(), f);
-            fclose(f);
-        }
+        HostWrite(path, text);
         return path;
     }
     // The test description with its plug-in line replaced (an empty text drops it).
     static std::string TestPdd(const std::string &pluginLine)
     {
-        std::string text;
-        FILE *f = fopen(KTQ_TESTPLUG_DIR "/testplug.pdd", "rb");
-        char buf[4096];
-        size_t n;
-        while (f && (n = fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        if (f)
-            fclose(f);
+        std::string text = HostRead(KTQ_TESTPLUG_DIR "/testplug.pdd");
         size_t a = text.find("*PlugIn:");
         if (a != std::string::npos)
             text.replace(a, text.find('\n', a) + 1 - a, pluginLine.empty() ? "" : pluginLine + "\n");

@@ -53,7 +53,7 @@ TEST_F(EnvStore, StoredDefaultsAreReadByASecondProcess)
     ASSERT_TRUE(ENV_SetPrinterDefaults(pdm->hPrinter, pdm));
     EXPECT_TRUE(ENV_ValidateChkSums(pdm)) << "stored with its checksums set";
 
-    ChildResult r = RunChild({"Guest", "0", "0", "TP FULL", "dm", "get:" "SPLUserModePrinterDriver"});
+    ChildResult r = RunSpoolChild({"Guest", "0", "0", "TP FULL", "dm", "get:" "SPLUserModePrinterDriver"});
     ASSERT_EQ(r.status, 0) << r.out;
     const size_t cb = DM_CUSTDATA_OFFSET + 16;
     std::string want = Hex((const BYTE *)pdm, cb) + "\n1 " +
@@ -168,7 +168,7 @@ TEST_F(EnvStore, TheStoreReportsTheNameWriteNotTheSpooler)
     HANDLE user = OpenAsUser(TpPrinter(TP_FULL));
     EXPECT_FALSE(StoreDefaultDevmode(pdm, user));
     EXPECT_TRUE(ENV_SetPrinterDefaults(user, pdm));
-    ChildResult r = RunChild({"Guest", "0", "0", "TP FULL", "dm"});
+    ChildResult r = RunSpoolChild({"Guest", "0", "0", "TP FULL", "dm"});
     EXPECT_NE(r.status, 0) << "no default DEVMODE was stored: " << r.out;
 
     EXPECT_FALSE(StoreDefaultDevmode(pdm, nullptr));
@@ -176,7 +176,7 @@ TEST_F(EnvStore, TheStoreReportsTheNameWriteNotTheSpooler)
     EXPECT_FALSE(ENV_SetPrinterDefaults(pdm->hPrinter, nullptr));
     // The printer handle the DEVMODE carries serves the bridge's own store.
     EXPECT_TRUE(DrvSetEnvironment(pdm));
-    EXPECT_EQ(RunChild({"Guest", "0", "0", "TP FULL", "dm"}).status, 0);
+    EXPECT_EQ(RunSpoolChild({"Guest", "0", "0", "TP FULL", "dm"}).status, 0);
 }
 
 }  // namespace

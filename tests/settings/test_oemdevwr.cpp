@@ -109,7 +109,7 @@ TEST_F(OemDevWrite, CurrentHeadersWriteThemselves)
 // directory. A planted copy elsewhere is never loaded.
 TEST_F(OemDevWrite, OnlyABareModuleNameOfTheDriverDirectoryIsBound)
 {
-    (void)!system(("mkdir -p '" + Host(u"C:\\ELSEWHERE") + "'").c_str());
+    (void)!system(("mkdir -p '" + HostOf(u"C:\\ELSEWHERE") + "'").c_str());
     machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", u"C:\\ELSEWHERE\\PLANTED.DLL");
     machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", PLAT_SYSTEM_DIR u"\\PLANTED.DLL");
     struct Row {

@@ -41,7 +41,7 @@ TEST_F(OemTable, LongestDescriptionPathTheSpoolerHolds)
     // The spooler keeps paths of up to 259 characters; the plug-in path is as long.
     const std::u16string sub = std::u16string(100, u'D');
     const std::u16string dir = PLAT_DRIVER_DIR u"\\3\\" + sub;
-    (void)!system(("mkdir -p '" + Host(dir) + "'").c_str());
+    (void)!system(("mkdir -p '" + HostOf(dir) + "'").c_str());
     const std::u16string name(259 - dir.size() - 5, u'F');
     AddPrinterFiles(u"TP LONGPATH", sub + u"\\" + name, "", KTQ_TESTPLUG_DIR "/testplug.pdd");
     WCHAR buf[OEM_DLLNAME_SIZE];

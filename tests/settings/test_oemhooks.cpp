@@ -4,6 +4,7 @@
 #include "tests/settings/oemtest.h"
 
 #include "settings/oemabi.h"
+#include "tests/support/modproc.h"
 
 #include <fstream>
 #include <functional>
@@ -20,9 +21,7 @@ struct HookCtx {
 
 template <typename T> T Proc(const HookCtx &c, const char *name)
 {
-    FARPROC p = GetProcAddress(c.hModule, name);
-    EXPECT_NE(p, nullptr) << name << " is not exported";
-    return PLAT_ProcCast<T>(p);
+    return Proc<T>(c.hModule, name);
 }
 
 typedef LONG(WINAPI *PFN_N)(LPCWSTR);
