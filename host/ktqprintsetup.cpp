@@ -266,8 +266,10 @@ BOOL KTQP_Install(const KTQP_INSTALL *p, std::string *pMessage)
         return FALSE;
     }
     // The plug-in of the model, when there is one: the description's name with "DLL" for its
-    // last three characters.
+    // last three characters, beside the description or else among the modules.
     std::string plugin = p->pdd.size() >= 3 ? p->pdd.substr(0, p->pdd.size() - 3) + "DLL" : "";
+    if (!plugin.empty() && !IsFile(plugin))
+        plugin = p->modulesDir + "/" + plugin.substr(plugin.find_last_of('/') + 1);
     const char *more[2] = {IsFile(plugin) && plugin != p->pdd ? plugin.c_str() : nullptr, nullptr};
     std::u16string port = KTQP_PortName(p->printer), portFile = KTQP_PortFile(p->printer);
     HOST_PRINTERSETUP setup = {p->printer.c_str(),

@@ -57,6 +57,12 @@ static HGLOBAL CopyToBlock(const void *pv, size_t cb, size_t cbZero)
     return h;
 }
 
+void CfgForgetNames(void)
+{
+    FreeBlock(&CfgModel);
+    FreeBlock(&CfgFileName);
+}
+
 BOOL ValidCfgModel(const PrivateDevmode *pdm)
 {
     if (!CfgModel || !pdm || !pdm->szModelName[0])

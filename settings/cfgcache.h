@@ -27,6 +27,10 @@ BOOL RetrieveDeviceInfo(PrivateDevmode *pdm, LPCWSTR pszPath);
 // cached names and the DEVMODE's handle (pdm may be NULL).
 void DiscardDeviceInfo(PrivateDevmode *pdm, BOOL fFree);
 
+// Forgets what the cache holds (CfgModel, CfgFileName), so the next request rebuilds; the
+// caller holds the process mutex.
+void CfgForgetNames(void);
+
 BOOL ValidCfgModel(const PrivateDevmode *pdm);
 BOOL ValidCfgFileName(LPCWSTR pszPath);
 BOOL SetCfgModel(CfgInfo *pCfg);

@@ -3,6 +3,7 @@
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
 #include "settings/cfgupdate.h"
+#include "settings/oemstate.h"
 #include "settings/paperid.h"
 
 HINSTANCE hMod;
@@ -25,10 +26,13 @@ BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         }
         // Paper numbers come from the spooler's forms, adding forms the list lacks.
         CfgSetPaperIDUpdate(UpdatePaperIDs);
+        // The plug-in bridge builds the configuration.
+        OEM_ProcessAttach();
         break;
     case DLL_PROCESS_DETACH:
         // The configuration goes before the mutexes that guard it.
         DiscardDeviceInfo(nullptr, TRUE);
+        OEM_ProcessDetach();
         DeleteCriticalSection(&hSem);
         CloseCfgMutexes();
         break;
