@@ -7,6 +7,7 @@
 #include "raster/rsdither.h"
 #include "raster/rsout.h"
 #include "raster/rsrle.h"
+#include "raster/rsrow.h"
 #include "settings/drvlib.h"
 
 #include <string.h>
@@ -242,14 +243,12 @@ BOOL PrepStretch(PDEV *pdev, StretchInfo *psi, DWORD sourceRowBytes, DWORD outpu
         return FALSE;
     }
     pdev->adwScanBuffers[2] = (DWORD)(uintptr_t)work;
+    // The 32-bit arrays first, so that they lie on 4-byte boundaries.
+    static_assert(sizeof(StretchWork) % 4 == 0);
     BYTE *p = (BYTE *)(work + 1);
     work->dwOutRowBytes = outputRowBytes;
     work->dwHalftoneRowBytes = halftoneRowBytes;
     work->lDstCx = w;
-    if (halftoneRowBytes) {
-        work->pHalftoneRow = p;
-        p += halftoneRowBytes + 4;
-    }
     if (withMap) {
         work->pXMap = (LONG *)p;
         p += (size_t)w * sizeof(LONG);
@@ -257,6 +256,10 @@ BOOL PrepStretch(PDEV *pdev, StretchInfo *psi, DWORD sourceRowBytes, DWORD outpu
         p += (size_t)w * sizeof(DWORD);
         work->pRunValues = p;
         p += (size_t)w + 1;
+    }
+    if (halftoneRowBytes) {
+        work->pHalftoneRow = p;
+        p += halftoneRowBytes + 4;
     }
     if (rleRow) {
         work->pSourceRow = p;
@@ -365,141 +368,6 @@ BOOL StretchReady(PDEV *pdev, StretchInfo *psi, ULONG *pTable, PFN_STRETCHER pfn
 
 namespace {
 
-// The row builders. Each fills out from the source row for w destination columns.
-
-void Copy1(const BYTE *src, const Source &s, const StretchInfo *psi, LONG w, BYTE *out)
-{
-    DWORD n = (DWORD)(w + 7) / 8;
-    LONG x0 = Clamp(psi->lSrcX, 0, s.cx - 1);
-    if (x0 % 8 == 0 && (ULONGLONG)x0 / 8 + n <= (ULONGLONG)(s.cx + 7) / 8) {
-        memcpy(out, src + x0 / 8, n);
-        return;
-    }
-    memset(out, 0, n);
-    for (LONG j = 0; j < w; j++) {
-        LONG x = Clamp((LONGLONG)x0 + j, 0, s.cx - 1);
-        if (src[x / 8] & (0x80 >> (x % 8)))
-            out[j / 8] |= (BYTE)(0x80 >> (j % 8));
-    }
-}
-
-void Bits1(const BYTE *src, const StretchWork *work, LONG w, BYTE *out)
-{
-    const DWORD *byteAt = work->pRunLengths;
-    const BYTE *mask = work->pRunValues;
-    LONG j = 0;
-    for (; j + 8 <= w; j += 8) {
-        BYTE b = 0;
-        for (int k = 0; k < 8; k++)
-            if (src[byteAt[j + k]] & mask[j + k])
-                b |= (BYTE)(0x80 >> k);
-        out[j / 8] = b;
-    }
-    if (j < w) {
-        BYTE b = 0;
-        for (int k = 0; j + k < w; k++)
-            if (src[byteAt[j + k]] & mask[j + k])
-                b |= (BYTE)(0x80 >> k);
-        out[j / 8] = b;
-    }
-}
-
-void Invert(BYTE *out, DWORD n, LONG inversion)
-{
-    if (inversion == 1)
-        for (DWORD i = 0; i < n; i++)
-            out[i] = (BYTE)~out[i];
-    else if (inversion == 2)
-        memset(out, 0xFF, n);
-    else if (inversion == 3)
-        memset(out, 0x00, n);
-}
-
-// From the x map itself: the run arrays hold the row's runs.
-void Dither1(const BYTE *src, const LONG *map, LONG w, BYTE g0, BYTE g1, BYTE *out)
-{
-    for (LONG j = 0; j < w; j++)
-        out[j] = src[map[j] / 8] & (0x80 >> (map[j] % 8)) ? g1 : g0;
-}
-
-void Nibbles(const BYTE *src, const LONG *map, LONG w, BYTE *out)
-{
-    for (LONG j = 0; j < w; j++) {
-        LONG x = map[j];
-        BYTE v = (BYTE)(x % 2 ? src[x / 2] & 0x0F : src[x / 2] >> 4);
-        if (j % 2)
-            out[j / 2] |= v;
-        else
-            out[j / 2] = (BYTE)(v << 4);
-    }
-}
-
-void Index8(const BYTE *src, const LONG *map, LONG w, BYTE *out)
-{
-    for (LONG j = 0; j < w; j++)
-        out[j] = src[map[j]];
-}
-
-void Rgb(const BYTE *src, const LONG *map, LONG w, LONG bytes, BOOL asStored, BOOL contiguous,
-         BYTE *out)
-{
-    if (asStored && contiguous && bytes == 3) {
-        memcpy(out, src + 3 * (size_t)map[0], 3 * (size_t)w);
-        return;
-    }
-    for (LONG j = 0; j < w; j++) {
-        const BYTE *px = src + (size_t)map[j] * bytes;
-        BYTE *o = out + 3 * (size_t)j;
-        if (asStored) {
-            o[0] = px[0];
-            o[1] = px[1];
-            o[2] = px[2];
-        } else {
-            o[0] = px[2];
-            o[1] = px[1];
-            o[2] = px[0];
-        }
-    }
-}
-
-// The grey row of a source of any depth.
-void Gray(PDEV *pdev, const StretchInfo *psi, const StretchWork *work, const BYTE *src, LONG bpp,
-          LONG w, BYTE *out)
-{
-    const LONG *map = work->pXMap;
-    const BYTE *R, *G, *B;
-    RsGrayTables(pdev, &R, &G, &B);
-    switch (bpp) {
-    case 4:
-        for (LONG j = 0; j < w; j++) {
-            LONG x = map[j];
-            out[j] = work->abGrayPalette[x % 2 ? src[x / 2] & 0x0F : src[x / 2] >> 4];
-        }
-        break;
-    case 8:
-        for (LONG j = 0; j < w; j++)
-            out[j] = work->abGrayPalette[src[map[j]]];
-        break;
-    case 16:
-        for (LONG j = 0; j < w; j++) {
-            const BYTE *px = src + 2 * (size_t)map[j];
-            unsigned v = px[0] | px[1] << 8;
-            unsigned sum = R[(v & 0x7C00) >> 7] + G[(v & 0x3E0) >> 2] + B[(v & 0x1F) << 3];
-            out[j] = (BYTE)(sum > 255 ? 255 : sum);
-        }
-        break;
-    default: {
-        LONG bytes = bpp / 8;
-        int red = RedFirst(psi) ? 0 : 2;
-        for (LONG j = 0; j < w; j++) {
-            const BYTE *px = src + (size_t)map[j] * bytes;
-            unsigned sum = R[px[red]] + G[px[1]] + B[px[2 - red]];
-            out[j] = (BYTE)(sum > 255 ? 255 : sum);
-        }
-    }
-    }
-}
-
 // The frame: for each output row the source row it samples, rebuilt only when that changes,
 // then the row written.
 LONG RunMember(PDEV *pdev, StretchInfo *psi, ULONG *pTable, PFN_STRETCHER pfn)
@@ -522,6 +390,8 @@ LONG RunMember(PDEV *pdev, StretchInfo *psi, ULONG *pTable, PFN_STRETCHER pfn)
     LONG inversion = m->conv == CONV_COPY1 || m->conv == CONV_BITS1 ? CheckInversion(pdev, psi) : 0;
     BYTE g0 = RsGrayOf(pdev, pal[0]), g1 = RsGrayOf(pdev, pal[1]);
     BOOL contiguous = work->pXMap && work->pXMap[w - 1] - work->pXMap[0] == w - 1;
+    const BYTE *R, *G, *B;
+    RsGrayTables(pdev, &R, &G, &B);
     RLEAccess *rle = s.rle ? StartRLEAccess(psi) : NULL;
     if (s.rle && !rle)
         return -1;
@@ -545,19 +415,22 @@ LONG RunMember(PDEV *pdev, StretchInfo *psi, ULONG *pTable, PFN_STRETCHER pfn)
             }
             if (!src)
                 break;
+            const LONG *map = work->pXMap;
             switch (m->conv) {
-            case CONV_COPY1: Copy1(src, s, psi, w, row); break;
-            case CONV_BITS1: Bits1(src, work, w, row); break;
-            case CONV_DITHER1: Dither1(src, work->pXMap, w, g0, g1, row); break;
-            case CONV_NIBBLE: Nibbles(src, work->pXMap, w, row); break;
-            case CONV_INDEX8: Index8(src, work->pXMap, w, row); break;
-            case CONV_RGB:
-                Rgb(src, work->pXMap, w, s.bpp / 8, RedFirst(psi), contiguous, row);
+            case CONV_COPY1:
+                RsRowCopy1(src, s.cx, Clamp(psi->lSrcX, 0, s.cx - 1), w, row);
                 break;
-            case CONV_GRAY: Gray(pdev, psi, work, src, s.bpp, w, row); break;
+            case CONV_BITS1: RsRowBits1(src, work->pRunLengths, work->pRunValues, w, row); break;
+            case CONV_DITHER1: RsRowDither1(src, map, w, g0, g1, row); break;
+            case CONV_NIBBLE: RsRowNibbles(src, map, w, row); break;
+            case CONV_INDEX8: RsRowIndex8(src, map, w, row); break;
+            case CONV_RGB: RsRowRgb(src, map, w, s.bpp / 8, RedFirst(psi), contiguous, row); break;
+            case CONV_GRAY:
+                RsRowGray(src, map, w, s.bpp, RedFirst(psi), R, G, B, work->abGrayPalette, row);
+                break;
             }
             if (inversion)
-                Invert(row, outBytes, inversion);
+                RsRowInvert(row, outBytes, inversion);
             if (writer == WRITE_RUNS)
                 runs = CountRuns(pdev, psi);
             prev = r;
