@@ -167,33 +167,25 @@ DWORD TIFFComp(BYTE *out, const BYTE *row, DWORD length, DWORD pad)
 
 namespace {
 
-// The first index from i below end where seed and row differ (end when none), and the first
-// from i where they agree.
-DWORD NextChange(const BYTE *seed, const BYTE *row, DWORD i, DWORD end)
+// Bit k set when seed and row differ at base + k, for the 16 bytes from base; bits at end and
+// past it are clear.
+unsigned DiffMask(const BYTE *seed, const BYTE *row, DWORD base, DWORD end)
 {
-    for (; i + 16 <= end; i += 16) {
-        unsigned m = (unsigned)_mm_movemask_epi8(
-                         _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(seed + i)),
-                                        _mm_loadu_si128((const __m128i *)(row + i)))) ^ 0xFFFF;
-        if (m)
-            return i + (DWORD)__builtin_ctz(m);
-    }
-    while (i < end && seed[i] == row[i])
-        i++;
-    return i;
+    if (base + 16 <= end)
+        return (unsigned)_mm_movemask_epi8(
+                   _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(seed + base)),
+                                  _mm_loadu_si128((const __m128i *)(row + base)))) ^ 0xFFFF;
+    unsigned m = 0;
+    for (DWORD k = 0; base + k < end; k++)
+        if (seed[base + k] != row[base + k])
+            m |= 1u << k;
+    return m;
 }
 
-DWORD NextSame(const BYTE *seed, const BYTE *row, DWORD i, DWORD end)
+// Bits at or above position k of a block mask.
+inline unsigned From(unsigned m, DWORD k)
 {
-    for (; i + 16 <= end; i += 16) {
-        unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_loadu_si128((const __m128i *)(seed + i)), _mm_loadu_si128((const __m128i *)(row + i))));
-        if (m)
-            return i + (DWORD)__builtin_ctz(m);
-    }
-    while (i < end && seed[i] != row[i])
-        i++;
-    return i;
+    return m & ~((1u << k) - 1);
 }
 
 }  // namespace
@@ -214,8 +206,42 @@ DWORD DeltaRowComp(BYTE *out, BYTE *seed, const BYTE *row, DWORD length, DWORD l
     }
     DWORD n = 0;
     DWORD prevEnd = 0;
-    for (DWORD i = NextChange(seed, row, 0, end); i < end; i = NextChange(seed, row, i, end)) {
-        DWORD j = NextSame(seed, row, i, end);
+    // The scan walks the difference masks of 16-byte blocks: the next set bit starts a changed
+    // stretch, the next clear one ends it.
+    DWORD base = 0;
+    unsigned d = DiffMask(seed, row, 0, end);
+    DWORD pos = 0;
+    for (;;) {
+        unsigned m;
+        while (!(m = From(d, pos - base))) {
+            // Unchanged blocks are passed over without looking at their bits.
+            for (base += 16; base + 16 <= end; base += 16)
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(seed + base)),
+                                                     _mm_loadu_si128((const __m128i *)(row + base)))) !=
+                    0xFFFF)
+                    break;
+            if (base >= end)
+                return n;
+            d = DiffMask(seed, row, base, end);
+            pos = base;
+        }
+        DWORD i = base + (DWORD)__builtin_ctz(m);
+        DWORD j;
+        pos = i;
+        for (;;) {
+            unsigned same = From(~d & 0xFFFF, pos - base);
+            if (same) {
+                j = base + (DWORD)__builtin_ctz(same);
+                break;
+            }
+            base += 16;
+            if (base >= end) {
+                j = end;
+                break;
+            }
+            d = DiffMask(seed, row, base, end);
+            pos = base;
+        }
         // Commands of up to 8 replacement bytes; the first carries the offset from the end of
         // the previous stretch.
         DWORD o = i - prevEnd;
@@ -236,12 +262,16 @@ DWORD DeltaRowComp(BYTE *out, BYTE *seed, const BYTE *row, DWORD length, DWORD l
                     *p++ = 255;
                 *p++ = (BYTE)rest;
             }
-            memcpy(p, row + i, c);
+            for (DWORD k = 0; k < c; k++)
+                p[k] = row[i + k];
             p += c;
             i += c;
         }
         n = (DWORD)(p - out);
         prevEnd = j;
+        if (j >= end)
+            return n;
+        pos = j;
     }
     return n;
 }

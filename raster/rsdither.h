@@ -31,7 +31,8 @@ typedef void (*PFN_HTRENDERROW)(const DITHER *pd, LONG width, LONG xPhase, LONG 
 // Renders the context's scan row (the grey row) into out and compresses it.
 typedef BOOL (*PFN_HTWRITEGRAYROW)(const DITHER *pd, PXLDEV dev, LONG width, LONG xPhase,
                                    LONG y, DWORD rowBytes, BYTE *out);
-// Renders runs of equal grey (lengths and values, runCount of them) into out and compresses it.
+// Renders the context's scan row, given as its runs of equal grey (lengths and values,
+// runCount of them), into out and compresses it.
 typedef BOOL (*PFN_HTWRITERUNRENDER)(const DITHER *pd, PXLDEV dev, LONG width, LONG xPhase,
                                      LONG y, DWORD rowBytes, BYTE *out, const DWORD *pRunLengths,
                                      const BYTE *pRunValues, DWORD runCount);

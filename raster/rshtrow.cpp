@@ -135,11 +135,15 @@ BOOL RenderWhole(const DITHER *pd, PXLDEV dev, LONG width, LONG xPhase, LONG y, 
     return pd->WriteGrayRow(pd, dev, width, xPhase, y, rowBytes, out);
 }
 
+// Runs shorter than this on average are faster compared 16 pixels at a time than filled from
+// the tile cache; either gives the same row.
+#define RUNS_MIN_MEAN 32
+
 BOOL WriteRuns(const DITHER *pd, PXLDEV dev, LONG width, LONG xPhase, LONG y, DWORD rowBytes,
                BYTE *out, const DWORD *pRunLengths, const BYTE *pRunValues, DWORD runCount)
 {
     if (!pd->pTileCache || (pd->lWidth != 8 && pd->lWidth != 16) ||
-        (DWORD)(width + 7) / 8 > rowBytes)
+        (DWORD)(width + 7) / 8 > rowBytes || (ULONGLONG)runCount * RUNS_MIN_MEAN > (ULONGLONG)width)
         return RenderWhole(pd, dev, width, xPhase, y, rowBytes, out);
     BYTE *grey, *seed;
     if (!ImageRows(dev, &grey, &seed))

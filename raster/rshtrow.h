@@ -15,8 +15,9 @@ void HT_RenderRowANY(const DITHER *pd, LONG width, LONG xPhase, LONG y, DWORD ro
 
 BOOL HT_WriteGrayRow(const DITHER *pd, PXLDEV dev, LONG width, LONG xPhase, LONG y,
                      DWORD rowBytes, BYTE *out);
-// The same rows as RenderRow of the grey the runs spell out, filled a byte at a time from the
-// tile cache (square screens) or rendered whole (any other).
+// The same rows as RenderRow of the grey the runs spell out (the scan row's runs), filled a
+// byte at a time from the tile cache when the runs are long on a square screen, else rendered
+// whole from the scan row.
 BOOL HT_WriteRunRender16x16(const DITHER *pd, PXLDEV dev, LONG width, LONG xPhase, LONG y,
                             DWORD rowBytes, BYTE *out, const DWORD *pRunLengths,
                             const BYTE *pRunValues, DWORD runCount);

@@ -65,13 +65,22 @@ void RsRowNibbles(const BYTE *src, const LONG *map, LONG w, BYTE *out)
     }
 }
 
-void RsRowIndex8(const BYTE *src, const LONG *map, LONG w, BYTE *out)
+void RsRowIndex8(const BYTE *__restrict src, const LONG *__restrict map, LONG w,
+                 BYTE *__restrict out)
 {
     if (map[w - 1] - map[0] == w - 1) {
         memcpy(out, src + map[0], (size_t)w);
         return;
     }
-    for (LONG j = 0; j < w; j++)
+    LONG j = 0;
+    for (; j + 4 <= w; j += 4) {
+        BYTE a = src[map[j]], b = src[map[j + 1]], c = src[map[j + 2]], d = src[map[j + 3]];
+        out[j] = a;
+        out[j + 1] = b;
+        out[j + 2] = c;
+        out[j + 3] = d;
+    }
+    for (; j < w; j++)
         out[j] = src[map[j]];
 }
 
@@ -106,6 +115,27 @@ static BYTE Sat(unsigned v)
     return (BYTE)(v > 255 ? 255 : v);
 }
 
+// 24- and 32-bit pixels one after the other.
+static void GrayContiguous(const BYTE *__restrict px, LONG w, LONG bytes, BOOL redFirst,
+                           const BYTE *__restrict pR, const BYTE *__restrict pG,
+                           const BYTE *__restrict pB, BYTE *__restrict out)
+{
+    const int red = redFirst ? 0 : 2, blue = 2 - red;
+    for (LONG j = 0; j < w; j++, px += bytes)
+        out[j] = Sat((unsigned)pR[px[red]] + pG[px[1]] + pB[px[blue]]);
+}
+
+static void GrayMapped(const BYTE *__restrict src, const LONG *__restrict map, LONG w, LONG bytes,
+                       BOOL redFirst, const BYTE *__restrict pR, const BYTE *__restrict pG,
+                       const BYTE *__restrict pB, BYTE *__restrict out)
+{
+    const int red = redFirst ? 0 : 2, blue = 2 - red;
+    for (LONG j = 0; j < w; j++) {
+        const BYTE *px = src + (size_t)map[j] * bytes;
+        out[j] = Sat((unsigned)pR[px[red]] + pG[px[1]] + pB[px[blue]]);
+    }
+}
+
 void RsRowGray(const BYTE *src, const LONG *map, LONG w, LONG bpp, BOOL redFirst,
                const BYTE *pR, const BYTE *pG, const BYTE *pB, const BYTE *pPalette, BYTE *out)
 {
@@ -127,13 +157,10 @@ void RsRowGray(const BYTE *src, const LONG *map, LONG w, LONG bpp, BOOL redFirst
             out[j] = Sat(pR[(v & 0x7C00) >> 7] + pG[(v & 0x3E0) >> 2] + pB[(v & 0x1F) << 3]);
         }
         break;
-    default: {
-        const size_t bytes = (size_t)bpp / 8;
-        const int red = redFirst ? 0 : 2;
-        for (LONG j = 0; j < w; j++) {
-            const BYTE *px = src + (size_t)map[j] * bytes;
-            out[j] = Sat(pR[px[red]] + pG[px[1]] + pB[px[2 - red]]);
-        }
-    }
+    default:
+        if (map[w - 1] - map[0] == w - 1)
+            GrayContiguous(src + (size_t)map[0] * (bpp / 8), w, bpp / 8, redFirst, pR, pG, pB, out);
+        else
+            GrayMapped(src, map, w, bpp / 8, redFirst, pR, pG, pB, out);
     }
 }

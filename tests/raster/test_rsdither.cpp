@@ -158,7 +158,7 @@ BOOL Capture(PXLDEV, const BYTE *row, BYTE *, DWORD length)
 TEST_F(Halftone, RunsMatchTheRule)
 {
     RsBarePdev pdev;
-    const LONG width = 157;
+    const LONG width = 1573;
     const DWORD rowBytes = (width + 7) / 8;
     ASSERT_TRUE(AllocateScanBuffers(pdev.get(), width));
     XLRasterBlock rb = XL_GetRasterBlock(pdev.get());
@@ -171,7 +171,7 @@ TEST_F(Halftone, RunsMatchTheRule)
             std::vector<DWORD> lengths;
             Bytes values, grey;
             while (grey.size() < (size_t)width) {
-                DWORD n = 1 + rng() % (trial % 2 ? 40 : 5);
+                DWORD n = 1 + rng() % (trial % 3 == 0 ? 5 : trial % 3 == 1 ? 40 : 200);
                 BYTE v = (BYTE)rng();
                 lengths.push_back(n);
                 values.push_back(v);

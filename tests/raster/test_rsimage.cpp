@@ -418,3 +418,53 @@ TEST_F(ImageCases, ClassTwoZeroSendsRunLengthRows)
 }
 
 }  // namespace
+
+namespace {
+
+// Each way a row can travel, decoded back by the reader: delta rows, PackBits runs and rows
+// sent as literal runs because nothing shorter exists.
+TEST_F(ImageCases, EveryKindOfBlockDecodesToTheRows)
+{
+    const struct {
+        const char *name;
+        LONG classLevel;
+        int kind;  // 0 black with a few pixels lit, 1 runs, 2 noise
+        int mode;
+    } cases[] = {
+        {"delta rows", 21, 0, 3},
+        {"run-length rows", 20, 1, 1},
+        {"literal rows", 20, 2, 1},
+        {"noise at class 2.1: delta rows of every byte", 21, 2, 3},
+    };
+    for (const auto &c : cases) {
+        Open(RS_COLOR, c.classLevel);
+        const LONG w = 97, h = 40;
+        RsBitmap bmp(BMF_24BPP, w, h, TRUE);
+        std::vector<Bytes> want;
+        uint32_t x32 = 12345;
+        for (LONG y = 0; y < h; y++) {
+            Bytes row;
+            for (LONG x = 0; x < w; x++) {
+                x32 = x32 * 1664525u + 1013904223u;
+                ULONG v = c.kind == 0 ? (x == y || x == 2 * y ? 0x405060u : 0u)
+                          : c.kind == 1 ? (ULONG)((x / 10 + y) * 0x030201)
+                                        : (ULONG)(x32 >> 8);
+                bmp.Set(x, y, v & 0xFFFFFF);
+                row.insert(row.end(), {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16)});
+            }
+            want.push_back(row);
+        }
+        XLATEOBJ trivial = {};
+        trivial.flXlate = XO_TRIVIAL;
+        LONG result = 0;
+        std::vector<RsImage> im = Images(Whole(bmp.get(), &trivial, w, h, &result));
+        ASSERT_EQ(im.size(), 1u) << c.name;
+        EXPECT_TRUE(im[0].ok) << c.name;
+        EXPECT_EQ(im[0].rows, want) << c.name;
+        ASSERT_FALSE(im[0].modes.empty());
+        for (int m : im[0].modes)
+            EXPECT_EQ(m, c.mode) << c.name;
+    }
+}
+
+}  // namespace
