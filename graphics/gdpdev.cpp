@@ -1,11 +1,11 @@
 // The PDEV: its check, its job and device resets, and the PCL XL writer's view of it (the
 // writer's device context in this module is the PDEV, with its command block and byte sink).
 #include "graphics/gdpdev.h"
+#include "graphics/gdrastblk.h"
 #include "graphics/gdgstate.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlpage.h"
-#include "pclxl/xlrastctx.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 
@@ -107,34 +107,9 @@ XLGraphicsStateCache XL_GetGraphicsStateCache(PXLDEV dev)
                                 &p->flGState, &p->bObjectType, &p->Pattern,    FALSE};
 }
 
-// A field of the packed PDEV as a pointer of its own type. The PDEV is a global block (8-aligned)
-// and every field named here lies at a multiple of its size.
-template <typename T> static T *Field(PXLDEV dev, size_t offset)
-{
-    return reinterpret_cast<T *>(reinterpret_cast<BYTE *>(dev) + offset);
-}
-
-static_assert(offsetof(PDEV, wRasterRows) % 2 == 0 && offsetof(PDEV, wRaster344) % 2 == 0 &&
-              offsetof(PDEV, wRaster346) % 2 == 0);
-static_assert(offsetof(PDEV, dwRasterBytes) % 4 == 0 && offsetof(PDEV, dwRasterCursor) % 4 == 0 &&
-              offsetof(PDEV, adwScanBuffers) % 4 == 0);
-
-// The image block state at its PDEV offsets; the scan row and the compression buffers are the
-// first two words of the scan buffers.
 XLRasterBlock XL_GetRasterBlock(PXLDEV dev)
 {
-    return XLRasterBlock{Field<WORD>(dev, offsetof(PDEV, wRasterRows)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterBytes)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterCursor)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterBuffer)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterFill)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterMode)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwStretchWord)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterCapacity)),
-                         Field<WORD>(dev, offsetof(PDEV, wRaster344)),
-                         Field<WORD>(dev, offsetof(PDEV, wRaster346)),
-                         Field<DWORD>(dev, offsetof(PDEV, adwScanBuffers) + 4),
-                         Field<DWORD>(dev, offsetof(PDEV, adwScanBuffers))};
+    return GdRasterBlock(dev);
 }
 
 CHAR *XL_GetFontNameBuffer(PXLDEV dev)

@@ -43,12 +43,7 @@ BOOL PatternOf(const SURFOBJ *pso, Pattern *p)
     p->cy = pso->sizlBitmap.cy;
     p->bpp = depth[pso->iBitmapFormat];
     p->topDown = (pso->fjBitmap & BMF_TOPDOWN) != 0;
-    LONGLONG delta = pso->lDelta < 0 ? -(LONGLONG)pso->lDelta : (LONGLONG)pso->lDelta;
-    ULONGLONG minRow = ((ULONGLONG)p->bpp * (ULONGLONG)p->cx + 7) / 8;
-    if ((ULONGLONG)delta < minRow || (ULONGLONG)delta * (ULONGLONG)p->cy > p->cb)
-        return FALSE;
-    p->stride = (DWORD)delta;
-    return TRUE;
+    return RsRowsFit(pso, p->bpp, &p->stride);
 }
 
 // Stored row k of the pattern, read as one bounded frame of n bytes.

@@ -1,4 +1,4 @@
-// The grey of raster colours through the transfer tables.
+// The grey of raster colours through the transfer tables, and the check of a surface's rows.
 #include "raster/rsout.h"
 #include "raster/rsxfer.h"
 
@@ -16,6 +16,17 @@ const DefaultTables &Defaults()
 }
 
 }  // namespace
+
+BOOL RsRowsFit(const SURFOBJ *pso, LONG bpp, DWORD *pStride)
+{
+    LONGLONG delta = pso->lDelta < 0 ? -(LONGLONG)pso->lDelta : (LONGLONG)pso->lDelta;
+    ULONGLONG minRow = ((ULONGLONG)bpp * (ULONGLONG)pso->sizlBitmap.cx + 7) / 8;
+    if (!pso->pvBits || pso->sizlBitmap.cx <= 0 || pso->sizlBitmap.cy <= 0 ||
+        (ULONGLONG)delta < minRow || (ULONGLONG)delta * (ULONGLONG)pso->sizlBitmap.cy > pso->cjBits)
+        return FALSE;
+    *pStride = (DWORD)delta;
+    return TRUE;
+}
 
 void RsGrayTables(const PDEV *pdev, const BYTE **ppR, const BYTE **ppG, const BYTE **ppB)
 {

@@ -24,6 +24,10 @@ inline RsOutput RsOutputOf(const PDEV *pdev)
     return RS_OUT_HALFTONED;
 }
 
+// Whether a surface's rows of bpp-bit pixels lie in its bits: the row step (|lDelta|) holds
+// a row of its width and its height in rows fits its byte count; the row step in *pStride.
+BOOL RsRowsFit(const SURFOBJ *pso, LONG bpp, DWORD *pStride);
+
 // The grey of a colour 0x00BBGGRR through the PDEV's transfer tables, or through the default
 // weighting while it has none.
 BYTE RsGrayOf(const PDEV *pdev, ULONG colour);

@@ -108,12 +108,7 @@ BOOL SourceOf(const StretchInfo *psi, const Member &m, Source *s)
         s->stride = 0;
         return s->cx <= 0xFFFF;
     }
-    LONGLONG delta = pso->lDelta < 0 ? -(LONGLONG)pso->lDelta : (LONGLONG)pso->lDelta;
-    ULONGLONG minRow = ((ULONGLONG)s->bpp * (ULONGLONG)s->cx + 7) / 8;
-    if ((ULONGLONG)delta < minRow || (ULONGLONG)delta * (ULONGLONG)s->cy > s->cb)
-        return FALSE;
-    s->stride = (DWORD)delta;
-    return TRUE;
+    return RsRowsFit(pso, s->bpp, &s->stride);
 }
 
 LONG Clamp(LONGLONG v, LONG lo, LONG hi)

@@ -4,6 +4,7 @@
 // output, and every row of a run-length source decoded in an order the input gives. Nothing
 // may be read or written outside the bitmap, the palette or the buffers, and no block may be
 // left behind.
+#include "graphics/gdrastblk.h"
 #include "pclxl/xlblock.h"
 #include "pclxl/xlcomp.h"
 #include "platform/kernel/plat_bndread.h"
@@ -50,25 +51,9 @@ CHAR *XL_GetFontNameBuffer(PXLDEV dev)
 
 void XL_ResetPageDrawingState(PXLDEV) {}
 
-template <typename T> static T *Field(PXLDEV dev, size_t off)
-{
-    return (T *)((BYTE *)dev + off);
-}
-
 XLRasterBlock XL_GetRasterBlock(PXLDEV dev)
 {
-    return XLRasterBlock{Field<WORD>(dev, offsetof(PDEV, wRasterRows)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterBytes)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterCursor)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterBuffer)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterFill)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterMode)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwStretchWord)),
-                         Field<DWORD>(dev, offsetof(PDEV, dwRasterCapacity)),
-                         Field<WORD>(dev, offsetof(PDEV, wRaster344)),
-                         Field<WORD>(dev, offsetof(PDEV, wRaster346)),
-                         Field<DWORD>(dev, offsetof(PDEV, adwScanBuffers) + 4),
-                         Field<DWORD>(dev, offsetof(PDEV, adwScanBuffers))};
+    return GdRasterBlock(dev);
 }
 
 namespace {

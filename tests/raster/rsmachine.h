@@ -3,6 +3,7 @@
 // decoded to their rows with the protocol's decoders.
 #pragma once
 #include "graphics/gdsink.h"
+#include "platform/engine/plat_enghost.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
 #include "pclxl/xlpage.h"
@@ -14,6 +15,7 @@
 #include "tools/pxldump/pxlrows.h"
 #include "tests/raster/rsfixture.h"
 #include "settings/drvlib.h"
+#include "tools/pxldump/pxlcheck.h"
 #include "tools/pxldump/pxlread.h"
 
 #include <map>
@@ -119,7 +121,8 @@ protected:
             d->pDitherSet = DRVHT_CreateDithers(d->pdm);
             EXPECT_NE(d->pDitherSet, nullptr);
         }
-        seen_ = Output().size();
+        start_ = Output().size();
+        seen_ = 0;
         space_ = -1;
         palette_.clear();
     }
@@ -141,19 +144,23 @@ protected:
     }
     PDEV *p() { return pdev_->get(); }
 
-    // The operators sent since the last call.
+    // The operators sent since the last call. Everything sent since the page start is read
+    // back and checked against the protocol as a piece of a page, so that what one call
+    // declares (a colour space, a palette, an image) is held against what a later one sends.
     std::vector<RsOp> Sent()
     {
         if (p()->cbOutBuf) {
             EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
         }
-        std::string all = Output();
-        std::string bytes = ") HP-PCL XL;2;1\n" + all.substr(seen_);
-        seen_ = all.size();
+        std::string bytes = ") HP-PCL XL;2;1\n" + Output().substr(start_);
         PxlJob job;
-        EXPECT_TRUE(PxlRead((const uint8_t *)bytes.data(), bytes.size(), &job)) << job.message;
+        EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job,
+                                   PXL_SCOPE_PAGE))
+            << job.message;
+        std::vector<const PxlItem *> all = PxlOperators(job);
         std::vector<RsOp> ops;
-        for (const PxlItem *it : PxlOperators(job)) {
+        for (size_t k = seen_ < all.size() ? seen_ : all.size(); k < all.size(); k++) {
+            const PxlItem *it = all[k];
             RsOp o;
             o.name = PxlOperatorName(it->tag);
             o.tag = it->tag;
@@ -162,6 +169,7 @@ protected:
             o.data = it->data;
             ops.push_back(o);
         }
+        seen_ = all.size();
         return ops;
     }
     static std::vector<std::string> Names(const std::vector<RsOp> &ops)
@@ -238,7 +246,8 @@ protected:
 
     TestPdev *pdev_ = nullptr;
     RsConfig *config_ = nullptr;
-    size_t seen_ = 0;
+    size_t start_ = 0;  // the output's size at the page start
+    size_t seen_ = 0;   // operators already handed out
     int space_ = -1;
     Bytes palette_;
 };
