@@ -1,6 +1,7 @@
 // The PDEV: its check, its job and device resets, and the PCL XL writer's view of it (the
 // writer's device context in this module is the PDEV, with its command block and byte sink).
 #include "graphics/gdpdev.h"
+#include "graphics/gdrastblk.h"
 #include "graphics/gdgstate.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
@@ -104,6 +105,11 @@ XLGraphicsStateCache XL_GetGraphicsStateCache(PXLDEV dev)
     PDEV *p = Pdev(dev);
     return XLGraphicsStateCache{&p->Char,     &p->FillClip,    &p->lCharAngle, &p->Color,
                                 &p->flGState, &p->bObjectType, &p->Pattern,    FALSE};
+}
+
+XLRasterBlock XL_GetRasterBlock(PXLDEV dev)
+{
+    return GdRasterBlock(dev);
 }
 
 CHAR *XL_GetFontNameBuffer(PXLDEV dev)

@@ -2,6 +2,8 @@
 #include "graphics/gdseam.h"
 #include "graphics/gdoutfn.h"
 #include "platform/kernel/platform.h"
+#include "raster/rsbrush.h"
+#include "raster/rscache.h"
 #include "settings/drvlib.h"
 
 
@@ -30,8 +32,9 @@ void GdInitLayout(struct _PDEV *, LONG)
 {
 }
 
-void GdFreeScanBuffers(struct _PDEV *)
+void GdFreeScanBuffers(struct _PDEV *pdev)
 {
+    FreeStretchBuffers(pdev);
 }
 
 // ---- SEAM: the back ends of the output-function table (gdoutfn.h)
@@ -43,22 +46,8 @@ static BOOL NotBuilt(void)
     return FALSE;
 }
 
-BOOL PDLCopyBits(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, struct _PDEV *)
-{
-    return NotBuilt();
-}
 
-BOOL PDLBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,
-               BRUSHOBJ *, POINTL *, ROP4, struct _PDEV *)
-{
-    return NotBuilt();
-}
 
-BOOL PDLStretchBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *, POINTL *,
-                   RECTL *, RECTL *, POINTL *, ULONG, struct _PDEV *)
-{
-    return NotBuilt();
-}
 
 BOOL PDLStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX,
                    struct _PDEV *)
@@ -77,10 +66,6 @@ BOOL PDLStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ 
     return NotBuilt();
 }
 
-BOOL PDLRealizeBrush(BRUSHOBJ *, SURFOBJ *, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG, struct _PDEV *)
-{
-    return NotBuilt();
-}
 
 BOOL PDLTextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *,
                 POINTL *, MIX, struct _PDEV *)
@@ -93,11 +78,6 @@ BOOL PDL_PatCopy(struct _PDEV *, CLIPOBJ *, RECTL *, BRUSHOBJ *, POINTL *, ROP4)
     return NotBuilt();
 }
 
-BOOL PDLStretchBltROP(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
-                      POINTL *, RECTL *, RECTL *, POINTL *, ULONG, BRUSHOBJ *, DWORD, struct _PDEV *)
-{
-    return NotBuilt();
-}
 
 // ---- SEAM: the transfer curves' grey and the image block
 
@@ -133,12 +113,12 @@ BOOL GdCommonPath(struct _PDEV *, PATHOBJ *, BOOL)
     return NotBuilt();
 }
 
-BOOL GdReadRealizedBrush(PVOID, BOOL *, ULONG *, ULONG *)
+BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle)
 {
-    return FALSE;
+    return RbReadRealizedBrush((const RealizedBrush *)pvRbrush, pbHasColour, pColour, pStyle);
 }
 
-BOOL GdWritePattern(struct _PDEV *, PVOID, ULONG *, ULONG *)
+BOOL GdWritePattern(struct _PDEV *pdev, PVOID pvRbrush, ULONG *pColour0, ULONG *pColour1)
 {
-    return FALSE;
+    return PCLNTWritePattern(pdev, (const RealizedBrush *)pvRbrush, pColour0, pColour1);
 }

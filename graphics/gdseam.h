@@ -17,8 +17,7 @@ LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 // SEAM: sets the layout state up again for a pages-per-sheet value (InitLayout of the layout
 // engine); nothing until the layout engine exists.
 void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
-// SEAM: frees the scan and compression buffers of image output; nothing until image output
-// exists (nothing allocates them before).
+// Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
 // SEAM: the PCL XL back ends of the output-function table (gdoutfn.h: image output, brush
@@ -45,10 +44,8 @@ LONG GdAdjustClippingForNUP(struct _PDEV *pdev, RECTL *prclOut, const RECTL *prc
 // SEAM: writes a path without painting it (DrvCommonPath of the vector paths), as a fill when
 // !bStroke; until the paths exist nothing is written and the result is FALSE.
 BOOL GdCommonPath(struct _PDEV *pdev, PATHOBJ *ppo, BOOL bStroke);
-// SEAM: what brush selection reads of a realized brush (brush realisation): its second
-// palette entry when it has at least two, and its hatch field (hatch index + 7). No brush is
-// realized until that code exists: FALSE.
+// What brush selection reads of a realized brush (RbReadRealizedBrush): its second palette
+// entry when it has at least two, and its hatch field (hatch index + 7).
 BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle);
-// SEAM: sends a realized brush as a temporary pattern and selects it (PCLNTWritePattern);
-// FALSE (not sent) until brush realisation exists.
+// Sends a realized brush as a temporary pattern and selects it (PCLNTWritePattern).
 BOOL GdWritePattern(struct _PDEV *pdev, PVOID pvRbrush, ULONG *pColour0, ULONG *pColour1);

@@ -5,6 +5,8 @@
 #include "pclxl/xlimage.h"
 #include "pclxl/xltoken.h"
 
+#include <string.h>
+
 #define COMP_ONE_WRITE_MAX 32766  // block data up to this many bytes go in one write
 #define COMP_PIECE 20480          // else in pieces of this many bytes
 #define BLOCK_LARGE_IMAGE 10240   // images of this many bytes or more use large blocks
@@ -190,8 +192,7 @@ void PDL_EndImageBlock(PXLDEV dev)
 static void Append(const XLRasterBlock &rb, const BYTE *p, DWORD n)
 {
     BYTE *cursor = (BYTE *)(uintptr_t)*rb.pdwCursor;
-    for (DWORD i = 0; i < n; i++)
-        cursor[i] = p[i];
+    memcpy(cursor, p, n);
     *rb.pdwCursor = (DWORD)(uintptr_t)(cursor + n);
     *rb.pdwFill += n;
 }
@@ -269,8 +270,7 @@ BOOL PDLWriteCompressedScan(PXLDEV dev, const BYTE *row, BYTE *seed, DWORD lengt
             BYTE len[2] = {(BYTE)d, (BYTE)(d >> 8)};
             Append(rb, len, 2);
             Append(rb, comp->pDelta, d);
-            for (DWORD i = 0; i < length; i++)
-                seed[i] = row[i];
+            memcpy(seed, row, length);
             mode = XL_MODE_DELTAROW;
         } else {
             Append(rb, comp->pRle, p);
