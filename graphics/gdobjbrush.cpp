@@ -24,16 +24,20 @@ static const BYTE *Row(const ADSREALIZEDBRUSH *prb, LONG r)
     return rows + (size_t)stored * (size_t)prb->lRowBytes;
 }
 
-// The colour of pixel x of a row.
-static BOOL PixelColour(const ADSREALIZEDBRUSH *prb, const ULONG *pal, const BYTE *row, LONG x,
-                        ULONG *pColour)
+// Palette entry i; FALSE when the palette has no such entry.
+static BOOL PaletteEntry(const ADSREALIZEDBRUSH *prb, ULONG i, ULONG *pColour)
 {
-    if (prb->lFormat == ADS_RB_FORMAT_8BPP) {
-        if (row[x] >= prb->cPalette)
-            return FALSE;
-        *pColour = pal[row[x]];
-        return TRUE;
-    }
+    if (i >= prb->cPalette)
+        return FALSE;
+    memcpy(pColour, (const BYTE *)prb + prb->dwPaletteOffset + i * sizeof(ULONG), sizeof(ULONG));
+    return TRUE;
+}
+
+// The colour of pixel x of a row.
+static BOOL PixelColour(const ADSREALIZEDBRUSH *prb, const BYTE *row, LONG x, ULONG *pColour)
+{
+    if (prb->lFormat == ADS_RB_FORMAT_8BPP)
+        return PaletteEntry(prb, row[x], pColour);
     const BYTE *p = row + 3 * (size_t)x;
     *pColour = (ULONG)p[0] | (ULONG)p[1] << 8 | (ULONG)p[2] << 16;
     return TRUE;
@@ -43,14 +47,9 @@ BOOL GetNTPatternBits(const ADSREALIZEDBRUSH *prb, ULONG *pBack, ULONG *pFore)
 {
     if (!prb || PatternBytes(prb) == 0)
         return FALSE;
-    const ULONG *pal = (const ULONG *)((const BYTE *)prb + prb->dwPaletteOffset);
     switch (prb->lFormat) {
     case ADS_RB_FORMAT_1BPP:
-        if (prb->cPalette < 2)
-            return FALSE;
-        *pBack = pal[0];
-        *pFore = pal[1];
-        return TRUE;
+        return PaletteEntry(prb, 0, pBack) && PaletteEntry(prb, 1, pFore);
     case ADS_RB_FORMAT_8BPP:
     case ADS_RB_FORMAT_RGB:
         break;
@@ -61,13 +60,13 @@ BOOL GetNTPatternBits(const ADSREALIZEDBRUSH *prb, ULONG *pBack, ULONG *pFore)
     if (cbPixels > (ULONGLONG)prb->lRowBytes)
         return FALSE;
     ULONG back = 0, fore = 0;
-    if (!PixelColour(prb, pal, Row(prb, 0), 0, &back))
+    if (!PixelColour(prb, Row(prb, 0), 0, &back))
         return FALSE;
     for (LONG r = 0; r < prb->lHeight; r++) {
         const BYTE *row = Row(prb, r);
         for (LONG x = 0; x < prb->lWidth; x++) {
             ULONG c;
-            if (!PixelColour(prb, pal, row, x, &c))
+            if (!PixelColour(prb, row, x, &c))
                 return FALSE;
             if (c != back) {
                 fore = c;
