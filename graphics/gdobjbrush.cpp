@@ -9,7 +9,7 @@
 static const DWORD FormatBits[9] = {0, 1, 4, 8, 16, 24, 32, 4, 8};
 
 // Bytes of the pattern's pixel rows; 0 when its sizes make no sense.
-static ULONGLONG PatternBytes(const ADSREALIZEDBRUSH *prb)
+static ULONGLONG PatternBytes(const RealizedBrush *prb)
 {
     if (prb->lWidth <= 0 || prb->lHeight <= 0 || prb->lRowBytes <= 0)
         return 0;
@@ -17,15 +17,15 @@ static ULONGLONG PatternBytes(const ADSREALIZEDBRUSH *prb)
 }
 
 // Row r from the top of the pattern, walking bottom-up stored rows from the last.
-static const BYTE *Row(const ADSREALIZEDBRUSH *prb, LONG r)
+static const BYTE *Row(const RealizedBrush *prb, LONG r)
 {
     const BYTE *rows = (const BYTE *)(prb + 1);
-    LONG stored = (prb->fjBitmap & ADS_RB_TOPDOWN) ? r : prb->lHeight - 1 - r;
+    LONG stored = (prb->fjBitmap & BMF_TOPDOWN) ? r : prb->lHeight - 1 - r;
     return rows + (size_t)stored * (size_t)prb->lRowBytes;
 }
 
 // Palette entry i; FALSE when the palette has no such entry.
-static BOOL PaletteEntry(const ADSREALIZEDBRUSH *prb, ULONG i, ULONG *pColour)
+static BOOL PaletteEntry(const RealizedBrush *prb, ULONG i, ULONG *pColour)
 {
     if (i >= prb->cPalette)
         return FALSE;
@@ -34,29 +34,29 @@ static BOOL PaletteEntry(const ADSREALIZEDBRUSH *prb, ULONG i, ULONG *pColour)
 }
 
 // The colour of pixel x of a row.
-static BOOL PixelColour(const ADSREALIZEDBRUSH *prb, const BYTE *row, LONG x, ULONG *pColour)
+static BOOL PixelColour(const RealizedBrush *prb, const BYTE *row, LONG x, ULONG *pColour)
 {
-    if (prb->lFormat == ADS_RB_FORMAT_8BPP)
+    if (prb->lFormat == RB_FORMAT_8BPP)
         return PaletteEntry(prb, row[x], pColour);
     const BYTE *p = row + 3 * (size_t)x;
     *pColour = (ULONG)p[0] | (ULONG)p[1] << 8 | (ULONG)p[2] << 16;
     return TRUE;
 }
 
-BOOL GetNTPatternBits(const ADSREALIZEDBRUSH *prb, ULONG *pBack, ULONG *pFore)
+BOOL GetNTPatternBits(const RealizedBrush *prb, ULONG *pBack, ULONG *pFore)
 {
     if (!prb || PatternBytes(prb) == 0)
         return FALSE;
     switch (prb->lFormat) {
-    case ADS_RB_FORMAT_1BPP:
+    case RB_FORMAT_1BPP:
         return PaletteEntry(prb, 0, pBack) && PaletteEntry(prb, 1, pFore);
-    case ADS_RB_FORMAT_8BPP:
-    case ADS_RB_FORMAT_RGB:
+    case RB_FORMAT_8BPP:
+    case RB_FORMAT_RGB:
         break;
     default:
         return FALSE;
     }
-    ULONGLONG cbPixels = (ULONGLONG)prb->lWidth * (prb->lFormat == ADS_RB_FORMAT_RGB ? 3 : 1);
+    ULONGLONG cbPixels = (ULONGLONG)prb->lWidth * (prb->lFormat == RB_FORMAT_RGB ? 3 : 1);
     if (cbPixels > (ULONGLONG)prb->lRowBytes)
         return FALSE;
     ULONG back = 0, fore = 0;
@@ -89,13 +89,13 @@ PVOID GDI2ADS_CreateBrush(BRUSHOBJ *pbo, const POINTL *pptlOrigin, DWORD *pcb)
         return nullptr;
     ADSBRUSH rec = {};
     rec.wOne = 1;
-    const ADSREALIZEDBRUSH *prb = nullptr;
+    const RealizedBrush *prb = nullptr;
     if (pbo->iSolidColor != 0xFFFFFFFFu) {
         rec.flFlags = ADS_BRUSH_SOLID;
         rec.dwKind = ADS_BRUSHKIND_SOLID;
         rec.dwColour = pbo->iSolidColor;
     } else {
-        prb = (const ADSREALIZEDBRUSH *)BRUSHOBJ_pvGetRbrush(pbo);
+        prb = (const RealizedBrush *)BRUSHOBJ_pvGetRbrush(pbo);
         if (!prb || !GetNTPatternBits(prb, &rec.dwBackColour, &rec.dwColour))
             return nullptr;
         ULONGLONG cbBits = PatternBytes(prb);

@@ -6,6 +6,7 @@
 #include "platform/engine/plat_enghost.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
+#include "tests/graphics/gdfixture.h"
 #include "tests/graphics/objread.h"
 #include "tests/support/allocsweep.h"
 #include "tests/support/leakcheck.h"
@@ -152,6 +153,77 @@ TEST_F(ObjBrushTest, APatternBrushCarriesItsColoursAndItsBits)
         EXPECT_EQ(o.patternId, r.rb.id);
         EXPECT_EQ(o.bits, r.rb.rows) << "the rows as stored";
         EXPECT_TRUE(o.zeroGaps);
+    }
+}
+
+// A brush as brush realisation leaves it: a one-bit pattern through a two-colour table and a
+// 24-bit one stored bottom-up, which realisation turns into three-byte rows from the top.
+TEST_F(ObjBrushTest, ABrushRealizedByTheDriver)
+{
+    TestPdev pdev;
+    ULONG two[2] = {0x0000FF, 0xFF0000};
+    XLATEOBJ table = {};
+    table.flXlate = XO_TABLE;
+    table.cEntries = 2;
+    table.pulXlate = two;
+    XLATEOBJ trivial = {};
+    trivial.flXlate = XO_TRIVIAL;
+    struct Row {
+        const char *name;
+        ULONG format;
+        BOOL topDown;
+        XLATEOBJ *pxlo;
+        ULONG back, fore;
+        DWORD bpp;
+    };
+    const Row rows[] = {
+        {"one bit", BMF_1BPP, TRUE, &table, 0x0000FF, 0xFF0000, 1},
+        {"24 bits bottom-up", BMF_24BPP, FALSE, &trivial, 0x302010, 0x060504, 24},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        HBITMAP hbm = EngCreateBitmap(SIZEL{8, 8}, 0, r.format, r.topDown ? BMF_TOPDOWN : 0, nullptr);
+        ASSERT_NE(hbm, nullptr);
+        SURFOBJ *pat = EngLockSurface((HSURF)hbm);
+        for (LONG y = 0; y < 8; y++) {
+            BYTE *line = (BYTE *)pat->pvScan0 + y * pat->lDelta;
+            if (r.format == BMF_1BPP) {
+                line[0] = (BYTE)(0x80 >> y);
+                continue;
+            }
+            for (LONG x = 0; x < 8; x++) {
+                BYTE px[3] = {0x10, 0x20, 0x30};  // the colour 0x302010, blue in its low byte
+                if (y == 0 && x == 5)
+                    px[0] = 4, px[1] = 5, px[2] = 6;
+                memcpy(line + 3 * x, px, 3);
+            }
+        }
+        PLAT_BRUSHDESC d = {};
+        d.iSolidColor = 0xFFFFFFFF;
+        d.iHatch = HS_DDI_MAX;
+        d.psoPattern = pat;
+        d.pxlo = r.pxlo;
+        BRUSHOBJ *pbo = PLAT_EngCreateBrush(&d);
+        ASSERT_NE(pbo, nullptr);
+        ASSERT_TRUE(PDLRealizeBrush(pbo, nullptr, pat, nullptr, r.pxlo, HS_DDI_MAX, pdev.get()));
+        const RealizedBrush *prb = (const RealizedBrush *)pbo->pvRbrush;
+
+        Block b;
+        b.pv = GDI2ADS_CreateBrush(pbo, nullptr, &b.cb);
+        ASSERT_NE(b.pv, nullptr);
+        ObjBrush o;
+        ASSERT_TRUE(ObjDecodeBrush(b.pv, b.cb, &o));
+        EXPECT_EQ(o.back, r.back);
+        EXPECT_EQ(o.colour, r.fore);
+        EXPECT_EQ(o.bpp, r.bpp);
+        EXPECT_EQ(o.width, 8);
+        EXPECT_EQ(o.height, 8);
+        EXPECT_EQ(o.rowBytes, prb->lRowBytes);
+        const BYTE *rbRows = (const BYTE *)(prb + 1);
+        EXPECT_EQ(o.bits, std::vector<BYTE>(rbRows, rbRows + prb->lRowBytes * 8));
+        PLAT_EngDeleteBrush(pbo);
+        EngUnlockSurface(pat);
+        EngDeleteSurface((HSURF)hbm);
     }
 }
 
