@@ -3,11 +3,36 @@
 // record must be read to its last byte.
 #pragma once
 #include "platform/kernel/plat_bndread.h"
+#include "settings/drvlib.h"
+#include "tests/support/allocsweep.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// A converter's block, freed at the end of a scope.
+struct ObjBlock {
+    PVOID pv = nullptr;
+    DWORD cb = 0;
+    ~ObjBlock() { DRVLIB_FreeBlock(pv); }
+};
+
+// A converter run with each of its allocations failing in turn: a failure gives no block and
+// a size of 0; the converter makes one allocation, its record's block.
+inline void ObjExpectOneAllocation(const std::function<PVOID(DWORD *)> &convert)
+{
+    AllocSweep s;
+    while (s.Next()) {
+        DWORD cb = 1;
+        PVOID pv = s.Run([&] { return convert(&cb); });
+        EXPECT_EQ(pv == nullptr, s.Failed());
+        EXPECT_EQ(cb == 0, s.Failed());
+        DRVLIB_FreeBlock(pv);
+    }
+    EXPECT_EQ(s.Allocations(), 1);
+}
 
 struct ObjPoint {
     LONG x, y;

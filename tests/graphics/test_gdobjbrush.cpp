@@ -8,7 +8,6 @@
 #include "settings/drvlib.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/graphics/objread.h"
-#include "tests/support/allocsweep.h"
 #include "tests/support/leakcheck.h"
 
 #include <functional>
@@ -16,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Block {
-    PVOID pv = nullptr;
-    DWORD cb = 0;
-    ~Block() { DRVLIB_FreeBlock(pv); }
-};
 
 void Put32(std::vector<BYTE> *v, DWORD x)
 {
@@ -79,7 +72,7 @@ TEST_F(ObjBrushTest, ASolidBrushWithAndWithoutItsOrigin)
     for (const Row &r : {Row{"no origin", nullptr, 0x9800}, Row{"an origin", &org, 0xB800}}) {
         SCOPED_TRACE(r.name);
         BRUSHOBJ bo = {0x00336699, nullptr, 0};
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_CreateBrush(&bo, r.origin, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(b.cb, 88u);
@@ -132,7 +125,7 @@ TEST_F(ObjBrushTest, APatternBrushCarriesItsColoursAndItsBits)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         PatternBrush pb(r.rb);
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_CreateBrush(&pb.bo, &org, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(b.cb, 88u + r.rb.rows.size());
@@ -208,7 +201,7 @@ TEST_F(ObjBrushTest, ABrushRealizedByTheDriver)
         ASSERT_TRUE(PDLRealizeBrush(pbo, nullptr, pat, nullptr, r.pxlo, HS_DDI_MAX, pdev.get()));
         const RealizedBrush *prb = (const RealizedBrush *)pbo->pvRbrush;
 
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_CreateBrush(pbo, nullptr, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         ObjBrush o;
@@ -322,7 +315,7 @@ TEST_F(ObjBrushTest, ThePenOfALine)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_CreatePen(r.colour, &r.la, r.pxo, r.res, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(b.cb, 30u + 4 * r.want.count);
@@ -383,7 +376,7 @@ TEST_F(ObjBrushTest, TheRenderRecordOfARasterOperation)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_CreateRender(r.mix, r.type, 0x11111111, 0x22222222, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(b.cb, 24u);
@@ -429,15 +422,7 @@ TEST_F(ObjBrushTest, AFailedAllocationGivesNoRecordAndLeavesNothing)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        AllocSweep s;
-        while (s.Next()) {
-            DWORD cb = 1;
-            PVOID pv = s.Run([&] { return r.convert(&cb); });
-            EXPECT_EQ(pv == nullptr, s.Failed());
-            EXPECT_EQ(cb == 0, s.Failed());
-            DRVLIB_FreeBlock(pv);
-        }
-        EXPECT_EQ(s.Allocations(), 1);
+        ObjExpectOneAllocation(r.convert);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
 #include "tests/graphics/objread.h"
-#include "tests/support/allocsweep.h"
 #include "tests/support/leakcheck.h"
 
 #include <functional>
@@ -55,13 +54,6 @@ void ExpectSubs(const std::vector<ObjSub> &got, const std::vector<ObjSub> &want)
         EXPECT_EQ(got[i].pts, want[i].pts);
     }
 }
-
-// Frees a converter's block at the end of a scope.
-struct Block {
-    PVOID pv = nullptr;
-    DWORD cb = 0;
-    ~Block() { DRVLIB_FreeBlock(pv); }
-};
 
 class ObjPathTest : public GlobalBlockTest {
 public:
@@ -159,7 +151,7 @@ TEST_F(ObjPathTest, APathRecordHoldsEachRecordOfTheEnumeration)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         PATHOBJ *ppo = r.build(this);
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_Path2Path(ppo, r.value, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(b.cb, 20 + 12 * r.records + 8 * r.points);
@@ -177,7 +169,7 @@ TEST_F(ObjPathTest, APathRecordHoldsEachRecordOfTheEnumeration)
 
 TEST_F(ObjPathTest, ThePointsOfAPathStayInFixedPoint)
 {
-    Block b;
+    ObjBlock b;
     b.pv = GDI2ADS_Path2Path(TwoFigures(), 4, &b.cb);
     ObjPath p;
     ASSERT_TRUE(ObjDecodePath(b.pv, b.cb, &p));
@@ -204,7 +196,7 @@ TEST_F(ObjPathTest, APathOfFewerThanTwoPointsGivesNoRecord)
 TEST_F(ObjPathTest, APathIntoTheCallersBufferOnlyWhenItFits)
 {
     PATHOBJ *ppo = TwoFigures();
-    Block own;
+    ObjBlock own;
     own.pv = GDI2ADS_Path2Path(ppo, 4, &own.cb);
     ASSERT_EQ(own.cb, 84u);
 
@@ -227,7 +219,7 @@ TEST_F(ObjPathTest, APathIntoTheCallersBufferOnlyWhenItFits)
 TEST_F(ObjPathTest, RectanglesAsAListAndAsAPath)
 {
     const RECTL rc[] = {{10, 20, 30, 40}, {-5, 0, 5, 1}};
-    Block list;
+    ObjBlock list;
     list.pv = GDI2ADS_Rects2Rects(rc, 2, &list.cb);
     ASSERT_EQ(list.cb, 32u);
     BNDREAD r;
@@ -240,7 +232,7 @@ TEST_F(ObjPathTest, RectanglesAsAListAndAsAPath)
     }
     EXPECT_TRUE(ObjDone(r));
 
-    Block path;
+    ObjBlock path;
     path.pv = GDI2ADS_Rects2Path(rc, 2, &path.cb);
     ASSERT_EQ(path.cb, 20u + 44 * 2);
     ObjPath p;
@@ -322,7 +314,7 @@ TEST_F(ObjPathTest, TheClipRecordOfEachKindOfClip)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_Clip2Clip(r.build(this), &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(b.cb, 21u);
@@ -364,7 +356,7 @@ TEST_F(ObjPathTest, AComplexClipIsFollowedByItsPath)
         EngDeletePath(outline);
 
         LONG live = PLAT_EngLiveObjects();
-        Block b;
+        ObjBlock b;
         b.pv = GDI2ADS_Clip2Clip(pco, &b.cb);
         ASSERT_NE(b.pv, nullptr);
         EXPECT_EQ(PLAT_EngLiveObjects(), live) << "the clip path is deleted";
@@ -378,7 +370,7 @@ TEST_F(ObjPathTest, AComplexClipIsFollowedByItsPath)
         EXPECT_EQ(c.path.value, 4u);
         ExpectSubs(c.path.sub, want);
 
-        Block alone;
+        ObjBlock alone;
         alone.pv = GDI2ADS_Clip2Path(pco, &alone.cb);
         ASSERT_EQ(alone.cb, b.cb - 21);
         EXPECT_EQ(memcmp(alone.pv, (BYTE *)b.pv + 21, alone.cb), 0) << "the same path record alone";
@@ -427,15 +419,7 @@ TEST_F(ObjPathTest, AFailedAllocationGivesNoRecordAndLeavesNothing)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         LONG live = PLAT_EngLiveObjects();
-        AllocSweep s;
-        while (s.Next()) {
-            DWORD cb = 1;
-            PVOID pv = s.Run([&] { return r.convert(&cb); });
-            EXPECT_EQ(pv == nullptr, s.Failed());
-            EXPECT_EQ(cb == 0, s.Failed());
-            DRVLIB_FreeBlock(pv);
-        }
-        EXPECT_EQ(s.Allocations(), 1);
+        ObjExpectOneAllocation(r.convert);
         EXPECT_EQ(PLAT_EngLiveObjects(), live);
     }
 }
