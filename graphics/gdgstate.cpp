@@ -81,6 +81,11 @@ static LONG TruncSat(double f)
     return (LONG)f;
 }
 
+LONG GdTruncSat(double f)
+{
+    return TruncSat(f);
+}
+
 static BOOL ColourEmulation(const PDEV *pdev)
 {
     return pdev->pdm && (pdev->pdm->wEmulation & DMEMU_COLOR);
@@ -269,6 +274,11 @@ BOOL PCLSetLineAttrs(PDEV *pdev, const LINEATTRS *pla, XFORMOBJ *pxo)
 }
 
 // ---- raster operation and transparency
+
+BYTE GdRop2ToRop3(ULONG code)
+{
+    return code >= 1 && code <= 16 ? Rop2ToLogicalOp[code] : 0;
+}
 
 BOOL SetLogicalOperator(PDEV *pdev, ULONG rop, BOOL bRop2)
 {

@@ -35,9 +35,13 @@ BOOL PCLSetUserDefLineType(PDEV *pdev, const LINEATTRS *pla, XFORMOBJ *pxo);
 void GdFreeUserLineStyle(PDEV *pdev);
 // A world length to device pixels under the transform.
 LONG PCLWorldToDevice(PDEV *pdev, XFORMOBJ *pxo, FLOAT length);
+// A float truncated to an integer, saturated to the 32-bit range (NaN gives 0).
+LONG GdTruncSat(double f);
 
 // The raster operation of a ROP3, or of a GDI ROP2 code (1 to 16) with bRop2.
 BOOL SetLogicalOperator(PDEV *pdev, ULONG rop, BOOL bRop2);
+// The ROP3 with the pattern as source of a GDI ROP2 code 1 to 16; 0 for any other code.
+BYTE GdRop2ToRop3(ULONG code);
 BOOL SetPDLTransparency(PDEV *pdev, BYTE source, BYTE paint);
 
 // A solid pen (bBrush FALSE) or brush of a GDI colour 0x00BBGGRR.

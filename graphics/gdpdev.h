@@ -170,8 +170,8 @@ typedef struct _PDEV {
     PVOID pStretcherTable;
     DWORD dwSignature2;         // PDEV_SIGNATURE
     BYTE reserved2752[4];
-    LONG cbObjQueue;            // the object queue is not built: both stay zero
-    PVOID pObjQueue;
+    LONG cbObjQueue;            // fill count of the object queue (gdobjq.h)
+    PVOID pObjQueue;            // allocated with the first object
     HANDLE pJob;                // the spool-side job handle
     PVOID pDrvEngines;
     DWORD cDrvEngines;

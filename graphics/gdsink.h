@@ -5,7 +5,7 @@
 // the spooler (while the layout word is zero) or as records of type 4 to the spool-side
 // module; control records always go to the spool-side module. A record is one call of its
 // DrvSplWritePrinter with a block whose byte 0 is the type and the rest the payload.
-// Nothing in the system queues object records (type 100), so the object queue is not built.
+// Object records (type 100) gather in the object queue (gdobjq.h).
 #pragma once
 #include "graphics/gdpdev.h"
 
@@ -18,7 +18,7 @@ enum eSplRecTypes {
     SPLREC_TEXT = 16,        // the bytes of a text, without its terminator
     SPLREC_STARTPAGE = 32,   // "StartPage"
     SPLREC_ENDPAGE = 64,     // "EndPage"
-    SPLREC_ADSOBJECTS = 100, // object records; this module sends none
+    SPLREC_ADSOBJECTS = 100, // object records, from the object queue
 };
 
 // DevWrite requests: a count above zero is data; these are the requests.

@@ -2,12 +2,14 @@
 // critical sections.
 #include "platform/kernel/plat_handle.h"
 #include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_test.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -46,8 +48,21 @@ PLATAPI void WINAPI Sleep(DWORD dwMilliseconds)
     nanosleep(&ts, nullptr);
 }
 
+namespace {
+std::atomic<bool> gTickFixed{false};
+std::atomic<DWORD> gTickValue{0};
+}  // namespace
+
+PLATAPI void PLAT_SetTickCount(BOOL fFixed, DWORD dwTick)
+{
+    gTickValue = dwTick;
+    gTickFixed = fFixed != FALSE;
+}
+
 PLATAPI DWORD WINAPI GetTickCount(void)
 {
+    if (gTickFixed)
+        return gTickValue;
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (DWORD)((ULONGLONG)ts.tv_sec * 1000u + (ULONGLONG)ts.tv_nsec / 1000000u);

@@ -8,6 +8,8 @@ PLATAPI LONG PLAT_GlobalLiveBlocks(void);
 PLATAPI void PLAT_FailAllocation(LONG k);
 // Kernel object handles open (mutexes and the objects later services add).
 PLATAPI LONG PLAT_LiveHandles(void);
+// While fFixed, GetTickCount answers dwTick instead of the milliseconds since start-up.
+PLATAPI void PLAT_SetTickCount(BOOL fFixed, DWORD dwTick);
 
 // ---- files and drives
 // The path GetTempPathW reports ("\" is added when it has none); NULL restores C:\WINDOWS\Temp\.

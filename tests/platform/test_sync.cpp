@@ -102,4 +102,14 @@ TEST(LastError, PerThread)
     EXPECT_EQ(other, 99u);
 }
 
+TEST(TickCount, FixedForTestsThenRunningAgain)
+{
+    DWORD before = GetTickCount();
+    PLAT_SetTickCount(TRUE, 0xFFFFFFF0u);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u) << "it does not move while fixed";
+    PLAT_SetTickCount(FALSE, 0);
+    EXPECT_LT(GetTickCount() - before, 0x80000000u) << "the running count again, not the fixed one";
+}
+
 }  // namespace
