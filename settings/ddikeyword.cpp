@@ -139,7 +139,7 @@ const KeywordRow kKeywords[] = {
     {18, 18, GET(DDICurrentPaperSource(d)), SET(DDISetPaperSource(d, v)), 0},
     {19, 19, GET(DDICurrentPaperDest(d)), SET(DDISetPaperDest(d, v)), 0},
     {20, 20, GET(DDICurrentResolution(d)), SET(DDISetResIndex(d, v)), 0},
-    {21, 21, GET(DDIGetCopies(d)), SET(DDISetCopies(d, (SHORT)v)), KW_LOW16},
+    {21, 21, GET(DDIGetCopies(d)), SET(DDISetCopies(d, v)), KW_LOW16},
     {22, 22, GET(DDIGetPageOrient(d)), SET(DDISetPageOrient(d, v)), 0},
     {23, 23, GET(DDIGetHalftonePattern(d)), SET(DDISetHalftonePattern(d, v)), 0},
     {24, 26, GET(DDIGetCCType(d, Class3(kw, 24))), SET(DDISetCCType(d, Class3(kw, 24), v)), 0},
