@@ -7,6 +7,7 @@
 #include "settings/devmode.h"
 #include "settings/envchk.h"
 #include "settings/envhdr.h"
+#include "settings/oemcfg.h"
 
 #include <string.h>
 
@@ -142,10 +143,7 @@ VOID WINAPI DDIGetCustDataPtr(PrivateDevmode *pdm, LPVOID *ppCustData)
     *ppCustData = own && pdm->pCustData == own ? own : nullptr;
 }
 
-// SEAM: storing the printer's default joins the plug-in bridge's store (DrvSetEnvironment)
-// when that lands; until then no store succeeds.
 BOOL SetPrinterEnviron(PrivateDevmode *pdm)
 {
-    (void)pdm;
-    return FALSE;
+    return DrvSetEnvironment(pdm);
 }

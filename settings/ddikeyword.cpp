@@ -21,6 +21,7 @@
 #include "settings/devmode.h"
 #include "settings/dwflag.h"
 #include "settings/envhdr.h"
+#include "settings/oemhooks.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ const KeywordRow kKeywords[] = {
     {188, 188, GET((d->dwFlags & DMF_LOAD_BALANCING) ? 1 : 0), nullptr, 0},
     {189, 189, GET(DDIGetColorSpaceIndex(d)), SET(DDISetColorSpaceByIndex(d, v)), 0},
     {190, 190, GET(PDLGetWMOpaque(d)), SET(PDLSetWMOpaque(d, v)), 0},
-    {191, 198, GET(DDIGetNoCompression(d)), SET(1), 0},
+    {191, 198, GET(DDIGetNoCompression(d)), SET(OEMSetHPVList(d, (LPVOID)(ULONG_PTR)v)), 0},
     {199, 199, GET(DDIGetBundleSize(d)), SET(DDISetBundleSize(d, v)), KW_LOW16},
     {201, 201, GET(DDIGetFullBleed(d)), SET(DDISetFullBleed(d, v)), 0},
     {202, 202, GET(DDIGetPreview(d)), SET(DDISetPreview(d, v)), 0},
