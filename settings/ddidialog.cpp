@@ -135,12 +135,13 @@ BOOL WINAPI DDISetDialogResult(PrivateDevmode *pdm, LONG lResult)
     }
 }
 
+// The address the DEVMODE records is the one its own data has when it is set right; a copy's
+// (the source's data, perhaps freed since) is never handed out.
 VOID WINAPI DDIGetCustDataPtr(PrivateDevmode *pdm, LPVOID *ppCustData)
 {
     if (!ppCustData)
         return;
-    BYTE *own = pdm && ENV_DevmodeTotal(pdm) > DM_CUSTDATA_OFFSET ? (BYTE *)pdm + DM_CUSTDATA_OFFSET : nullptr;
-    *ppCustData = own && pdm->pCustData == own ? own : nullptr;
+    *ppCustData = pdm && ENV_DevmodeTotal(pdm) > DM_CUSTDATA_OFFSET ? (BYTE *)pdm + DM_CUSTDATA_OFFSET : nullptr;
 }
 
 BOOL SetPrinterEnviron(PrivateDevmode *pdm)

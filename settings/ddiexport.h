@@ -38,9 +38,9 @@ DDI_EXPORT BOOL WINAPI DDIGetKeywordOptionTranslation(PrivateDevmode *pdm, LONG 
 // 1 done; 0 for a NULL DEVMODE or one that is not a driver DEVMODE of full size, another
 // result, or a store that failed.
 DDI_EXPORT BOOL WINAPI DDISetDialogResult(PrivateDevmode *pdm, LONG lResult);
-// The address of the DEVMODE's own plug-in data (from 688) into *ppCustData; NULL for a NULL
-// DEVMODE, one without plug-in data, or one whose recorded address is not its own. Nothing
-// for a NULL output.
+// The address of the DEVMODE's own plug-in data (from 688) into *ppCustData, whatever address
+// the DEVMODE records; NULL for a NULL DEVMODE or one without plug-in data. Nothing for a NULL
+// output.
 DDI_EXPORT VOID WINAPI DDIGetCustDataPtr(PrivateDevmode *pdm, LPVOID *ppCustData);
 
 typedef LONG(WINAPI *PFN_DDIGetDWord)(PrivateDevmode *, LONG);

@@ -215,14 +215,13 @@ TEST_F(DdiDialog, PluginDataAddress)
     LPVOID p = (LPVOID)1;
     DDIGetCustDataPtr(pdm, &p);
     EXPECT_EQ(p, (BYTE *)pdm + DM_CUSTDATA_OFFSET);
-    // A copy's recorded address names another DEVMODE's data: not handed out.
-    pdm->pCustData = (BYTE *)bare + DM_CUSTDATA_OFFSET;
-    DDIGetCustDataPtr(pdm, &p);
-    EXPECT_EQ(p, nullptr);
-    pdm->pCustData = nullptr;
-    p = (LPVOID)1;
-    DDIGetCustDataPtr(pdm, &p);
-    EXPECT_EQ(p, nullptr);
+    // A copy's recorded address names another DEVMODE's data: its own is handed out.
+    for (BYTE *recorded : {(BYTE *)bare + DM_CUSTDATA_OFFSET, (BYTE *)nullptr}) {
+        pdm->pCustData = recorded;
+        p = nullptr;
+        DDIGetCustDataPtr(pdm, &p);
+        EXPECT_EQ(p, (BYTE *)pdm + DM_CUSTDATA_OFFSET);
+    }
     p = (LPVOID)1;
     DDIGetCustDataPtr(bare, &p);
     EXPECT_EQ(p, nullptr) << "no plug-in data";
