@@ -68,7 +68,9 @@ void DDIDetachCopyBack(PrivateDevmode *pdm)
     pdm->pCopyBack = nullptr;
 }
 
-BOOL DDI_UsableDevmode(const PrivateDevmode *pdm)
+// A DEVMODE the dialog result may write and store: a driver DEVMODE (dmSize 220, marker 688,
+// header end 300) that claims at least 688 bytes.
+static BOOL UsableDevmode(const PrivateDevmode *pdm)
 {
     return pdm && pdm->dmPublic.dmSize == DM_PUBLIC_SIZE && ENV_DevmodeTotal(pdm) >= DM_CUSTDATA_OFFSET &&
            pdm->wCustDataOffset == DM_CUSTDATA_OFFSET && pdm->wHeaderEnd == DM_HEADER_END;
@@ -103,7 +105,7 @@ static void CopyBackInto(PrivateDevmode *pTarget, const PrivateDevmode *pdm)
 
 BOOL WINAPI DDISetDialogResult(PrivateDevmode *pdm, LONG lResult)
 {
-    if (!DDI_UsableDevmode(pdm))
+    if (!UsableDevmode(pdm))
         return FALSE;
     PrivateDevmode *t = nullptr;
     switch (lResult) {

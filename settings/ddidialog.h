@@ -30,9 +30,5 @@ BOOL DDIAttachCopyBack(PrivateDevmode *pdm, PrivateDevmode *pTarget, DWORD cbTar
 // Clears pdm's copy-back target and forgets it; nothing for NULL.
 void DDIDetachCopyBack(PrivateDevmode *pdm);
 
-// A DEVMODE the settings interface may write and store: a driver DEVMODE (dmSize 220, marker
-// 688, header end 300) that claims at least 688 bytes.
-BOOL DDI_UsableDevmode(const PrivateDevmode *pdm);
-
 // Stores the DEVMODE as the default of the printer whose handle it carries (620); 1 or 0.
 BOOL SetPrinterEnviron(PrivateDevmode *pdm);

@@ -281,18 +281,6 @@ BOOL HasConfig(PrivateDevmode *pdm)
 
 } // namespace
 
-BOOL DDI_KeywordHasGetter(LONG keyword)
-{
-    const KeywordRow *r = Row(keyword);
-    return r && r->get;
-}
-
-BOOL DDI_KeywordHasSetter(LONG keyword)
-{
-    const KeywordRow *r = Row(keyword);
-    return r && r->set;
-}
-
 LONG DDIGetNoCompression(PrivateDevmode *)
 {
     return 0;

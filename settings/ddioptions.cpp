@@ -1,6 +1,6 @@
-// The option lists of the keyword interface, over the list accessors of the configuration.
-#include "settings/ddioptions.h"
-
+// The option lists of the keyword interface (DDIGetKeywordNumOptions and its companions,
+// settings/ddiexport.h), over the list accessors of the configuration: which keywords choose
+// from a list, and where each list's count, default and names come from.
 #include "settings/cfgcache.h"
 #include "settings/cfginfo.h"
 #include "settings/cfglock.h"
@@ -98,11 +98,6 @@ BOOL OptionName(PrivateDevmode *pdm, LONG keyword, LONG i, LPWSTR pszBuffer, LON
 }
 
 } // namespace
-
-BOOL DDI_KeywordHasOptions(LONG keyword)
-{
-    return List(keyword) != nullptr;
-}
 
 LONG WINAPI DDIGetKeywordNumOptions(PrivateDevmode *pdm, LONG keyword)
 {

@@ -87,7 +87,9 @@ LONG DDIGetCollateMode(PrivateDevmode *pdm)
 
 LONG DDISetCollateMode(PrivateDevmode *pdm, LONG collate)
 {
-    if (!pdm || (collate != DMCOLLATE_FALSE && collate != DMCOLLATE_TRUE))
+    if (!pdm)
+        return 0;
+    if (collate != DMCOLLATE_FALSE && collate != DMCOLLATE_TRUE)
         return -1;
     if (!(pdm->dmPublic.dmFields & DM_COLLATE))
         return 0;

@@ -41,7 +41,7 @@ LONG DDISetDuplexMode(PrivateDevmode *pdm, LONG duplex);
 // dmCollate; 0 for a NULL DEVMODE.
 LONG DDIGetCollateMode(PrivateDevmode *pdm);
 // Stores 0 or 1 while DM_COLLATE is set in dmFields and gives it back; 0 without DM_COLLATE
-// (nothing stored); -1 for another value or a NULL DEVMODE.
+// (nothing stored); -1 for another value; 0 for a NULL DEVMODE.
 LONG DDISetCollateMode(PrivateDevmode *pdm, LONG collate);
 
 // dmICMMethod 0 to 2 and dmICMIntent 0 to 4; any other stored value reads 0, and the setters

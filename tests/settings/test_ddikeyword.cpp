@@ -2,8 +2,14 @@
 // keyword, value, result and the exact DEVMODE change for every group of keywords at its
 // edges, one table of what the getters read, and the DEVMODEs and keywords the interface
 // refuses.
+#include "settings/ddiccorr.h"
+#include "settings/ddicover.h"
 #include "settings/ddidevrec.h"
 #include "settings/ddiexport.h"
+#include "settings/ddifonts.h"
+#include "settings/ddilayout.h"
+#include "settings/ddioutput.h"
+#include "settings/ddipublic.h"
 #include "tests/settings/test_ddisupport.h"
 
 namespace {
@@ -483,6 +489,38 @@ TEST_F(DdiKeyword, DevmodesShorterThanTheDriversAreRefused)
         EXPECT_FALSE(DDISetDialogResult(d, 0)) << n;
         EXPECT_EQ(image, before) << n;
     }
+}
+
+// Called directly, the accessors refuse a NULL DEVMODE: setters 0 (-1 for duplex and the
+// download method), getters a neutral value, and the job getters -1.
+TEST_F(DdiKeyword, AccessorsOfNoDevmode)
+{
+    const struct {
+        const char *name;
+        LONG got, want;
+    } rows[] = {
+        {"copies", DDISetCopies(nullptr, 1), 0},
+        {"orientation", DDISetPageOrient(nullptr, 0), 0},
+        {"duplex", DDISetDuplexMode(nullptr, 1), -1},
+        {"collate", DDISetCollateMode(nullptr, 1), 0},
+        {"download method", DDISetTTDownloadMethod(nullptr, 1), -1},
+        {"pages per sheet", DDISetPagesPerSheet(nullptr, 2), 0},
+        {"overlap", DDISetPosterHorzOverlap(nullptr, 5), 0},
+        {"tiles", DDISetPosterTileSelections(nullptr, 5), 0},
+        {"cover source", DDISetFrontCoverSource(nullptr, 0), 0},
+        {"lightness", DDISetCCLightness(nullptr, 0, 0), 0},
+        {"correction type", DDISetCCType(nullptr, 0, 0), 0},
+        {"emulation", DDISetEmulation(nullptr, 1), 0},
+        {"output caps", DDISetOutputCaps(nullptr, 1), 0},
+        {"get copies", DDIGetCopies(nullptr), 0},
+        {"get emulation", DDIGetEmulation(nullptr), 0},
+        {"get rendering", DDIGetCCRendAlg(nullptr, 0), -1},
+        {"get lightness", DDIGetCCLightness(nullptr, 0), 0},
+        {"get job orientation", DDIGetJobOrient(nullptr), -1},
+        {"get current page", DDIGetCurrentPage(nullptr), 1},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(r.got, r.want) << r.name;
 }
 
 } // namespace
