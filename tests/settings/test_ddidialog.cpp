@@ -10,7 +10,6 @@
 #include "tests/platform/spooltest.h"
 #include "tests/support/modproc.h"
 
-#include <fstream>
 #include <set>
 
 namespace {
@@ -231,20 +230,6 @@ TEST_F(DdiDialog, PluginDataAddress)
     DDIGetCustDataPtr(pdm, nullptr);
 }
 
-// The settings exports of a module's list.
-std::set<std::string> DefSettings(const std::string &def)
-{
-    std::set<std::string> names;
-    std::ifstream in(def);
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t a = line.find_first_not_of(" \t");
-        if (a != std::string::npos && line.compare(a, 3, "DDI") == 0)
-            names.insert(line.substr(a, line.find_first_of(" \t;", a) - a));
-    }
-    return names;
-}
-
 TEST_F(DdiDialog, BothModulesExportTheSettingsInterface)
 {
     const std::set<std::string> names = {
@@ -252,7 +237,7 @@ TEST_F(DdiDialog, BothModulesExportTheSettingsInterface)
         "DDIGetKeywordDefaultOption", "DDIGetKeywordOptionString", "DDIGetKeywordOptionTranslation",
         "DDISetDialogResult", "DDIGetCustDataPtr"};
     for (const char *module : {"KTQLDSa3", "KTQLIFa3"}) {
-        EXPECT_EQ(DefSettings(std::string(KTQ_MODULES_DEF_DIR "/") + module + ".def"), names) << module;
+        EXPECT_EQ(DefNames(std::string(KTQ_MODULES_DEF_DIR "/") + module + ".def", "DDI"), names) << module;
         std::u16string path = machine_.InstallDriverFile(std::string(KTQ_MODULE_DIR "/") + module + ".DLL");
         HMODULE h = LoadLibraryW(path.c_str());
         ASSERT_NE(h, nullptr) << module << ": " << GetLastError();
