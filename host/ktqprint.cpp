@@ -2,6 +2,7 @@
 // document on it, as the spooler and the graphics engine would. Exit status 0 when it did
 // what it was asked, 1 when that failed, 2 for a command line it does not understand.
 #include "host/ktqprintjob.h"
+#include "host/ktqprintset.h"
 #include "host/ktqprintsetup.h"
 
 #include <errno.h>
@@ -24,6 +25,8 @@ const char kUsage[] =
     "usage: ktqprint install [--machine DIR] [--name PRINTER] [--modules DIR] [--driver FILE]\n"
     "                        [--new-spooler] PDDFILE OUTFILE\n"
     "       ktqprint print [--machine DIR] [--name PRINTER] [--pages N] [--trace]\n"
+    "                      [--set NAME=VALUE]...\n"
+    "       ktqprint settings [--machine DIR] [--name PRINTER]\n"
     "       ktqprint --help\n"
     "\n"
     "install  makes (or reuses) a machine and installs a printer in it: the driver's three\n"
@@ -31,6 +34,7 @@ const char kUsage[] =
     "         copies to OUTFILE after each job. It then runs the printer's initialisation.\n"
     "print    prints the sample document (vector shapes, bitmaps, text) on the printer through\n"
     "         its graphics module, and writes what reaches the spooler to OUTFILE.\n"
+    "settings lists the printer's settings: each name, its keyword number and its legal values.\n"
     "\n"
     "  --machine DIR   the machine's folder (default: $KTQ_MACHINE, else ./machine)\n"
     "  --name PRINTER  the printer's name (default: \"" KTQP_DEFAULT_PRINTER "\")\n"
@@ -39,7 +43,9 @@ const char kUsage[] =
     "  --new-spooler   when the machine's spooler state file is damaged, start the spooler\n"
     "                  afresh (the damaged file is kept beside it)\n"
     "  --pages N       print N pages, the three sample pages in turn (default: 3)\n"
-    "  --trace         tell each call into the graphics module, in order\n";
+    "  --trace         tell each call into the graphics module, in order\n"
+    "  --set NAME=VALUE  print with the setting NAME (as 'settings' lists it) set to VALUE,\n"
+    "                  a number; given again for each setting, applied in order\n";
 
 struct Args {
     std::string command;
@@ -47,6 +53,7 @@ struct Args {
     BOOL fTrace = FALSE;
     BOOL fNewSpooler = FALSE;
     std::vector<std::string> files;
+    std::vector<std::string> sets;  // the --set values, in order
 };
 
 int Usage(const std::string &what)
@@ -58,8 +65,9 @@ int Usage(const std::string &what)
 // The options each command takes, with whether each takes a value.
 struct Option {
     const char *name;
-    std::string Args::*value; // NULL for a switch
+    std::string Args::*value; // NULL for a switch or a list
     BOOL Args::*flag;         // the switch's flag
+    std::vector<std::string> Args::*list = nullptr; // an option given once for each value
 };
 
 const Option kInstallOptions[] = {{"--machine", &Args::machine, nullptr},
@@ -70,7 +78,9 @@ const Option kInstallOptions[] = {{"--machine", &Args::machine, nullptr},
 const Option kPrintOptions[] = {{"--machine", &Args::machine, nullptr},
                                 {"--name", &Args::name, nullptr},
                                 {"--pages", &Args::pages, nullptr},
-                                {"--trace", nullptr, &Args::fTrace}};
+                                {"--trace", nullptr, &Args::fTrace},
+                                {"--set", nullptr, nullptr, &Args::sets}};
+const Option kSettingsOptions[] = {{"--machine", &Args::machine, nullptr}, {"--name", &Args::name, nullptr}};
 
 // Parses the words after the command; 0, or the exit status of a usage error.
 int ParseOptions(int argc, char **argv, const Option *opts, size_t cOpts, Args *a)
@@ -93,7 +103,7 @@ int ParseOptions(int argc, char **argv, const Option *opts, size_t cOpts, Args *
                 o = &opts[k];
         if (!o)
             return Usage("unknown option " + name + " for '" + a->command + "'");
-        if (!o->value) {
+        if (!o->value && !o->list) {
             if (name != w)
                 return Usage(name + " takes no value");
             a->*(o->flag) = TRUE;
@@ -107,7 +117,10 @@ int ParseOptions(int argc, char **argv, const Option *opts, size_t cOpts, Args *
             return Usage(name + " needs a value");
         if (value.empty())
             return Usage(name + " needs a value");
-        a->*(o->value) = value;
+        if (o->list)
+            (a->*(o->list)).push_back(value);
+        else
+            a->*(o->value) = value;
     }
     return 0;
 }
@@ -188,10 +201,39 @@ int Print(int argc, char **argv, Args *a)
     }
     pr.pTrace = a->fTrace ? stdout : nullptr;
     std::string msg;
+    std::vector<BYTE> devmode;
+    if (!a->sets.empty()) {
+        int r = KTQP_JobSettings(pr.machine, pr.printer, a->sets, &devmode, &msg);
+        if (r == KTQP_SET_USAGE)
+            return Usage(msg);
+        if (r != KTQP_SET_DONE) {
+            fprintf(stderr, "ktqprint: %s\n", msg.c_str());
+            return kExitFailed;
+        }
+        pr.pDevmode = &devmode;
+    }
     BOOL ok = KTQP_Print(&pr, &msg);
     fflush(stdout);
     fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "ktqprint: ", msg.c_str());
     return ok ? 0 : kExitFailed;
+}
+
+int Settings(int argc, char **argv, Args *a)
+{
+    if (int r = ParseOptions(argc, argv, kSettingsOptions, sizeof kSettingsOptions / sizeof kSettingsOptions[0], a))
+        return r;
+    if (!a->files.empty())
+        return Usage("'settings' takes no file");
+    std::u16string printer;
+    if (int r = PrinterName(*a, &printer))
+        return r;
+    std::string text, msg;
+    if (KTQP_SettingsList(MachineDir(*a), printer, &text, &msg) != KTQP_SET_DONE) {
+        fprintf(stderr, "ktqprint: %s\n", msg.c_str());
+        return kExitFailed;
+    }
+    fputs(text.c_str(), stdout);
+    return 0;
 }
 
 } // namespace
@@ -204,12 +246,14 @@ int main(int argc, char **argv)
             return 0;
         }
     if (argc < 2)
-        return Usage("no command: 'install' or 'print'");
+        return Usage("no command: 'install', 'print' or 'settings'");
     Args a;
     a.command = argv[1];
     if (a.command == "install")
         return Install(argc, argv, &a);
     if (a.command == "print")
         return Print(argc, argv, &a);
+    if (a.command == "settings")
+        return Settings(argc, argv, &a);
     return Usage("unknown command '" + a.command + "'");
 }

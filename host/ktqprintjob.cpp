@@ -87,7 +87,8 @@ BOOL RunDocument(const KTQP_PRINT *p, HANDLE hPrinter, const PRINTER_INFO_2W *pi
         *pWhy = Stopped(failure, GetLastError());
         return FALSE;
     }
-    HOST_DCPARAMS params = {pi->pDevMode, p->printer.c_str(), pi->pPortName, hPrinter, 0, 0};
+    const DEVMODEW *pdm = p->pDevmode ? (const DEVMODEW *)p->pDevmode->data() : pi->pDevMode;
+    HOST_DCPARAMS params = {pdm, p->printer.c_str(), pi->pPortName, hPrinter, 0, 0};
     HOST_DC *dc = nullptr;
     BOOL ok = HOST_CreateDC(drv, &params, &dc);
     DWORD err = GetLastError();

@@ -1,5 +1,6 @@
 // The plug-in's settings in the DEVMODE and with the printer.
 #include "plugin/hldata.h"
+#include "plugin/hlplug.h"
 
 #include "platform/kernel/plat_bndread.h"
 #include "platform/spooler/plat_spool.h"
@@ -7,12 +8,17 @@
 
 #include <string.h>
 
+// The data the settings interface names, when the DEVMODE's public sizes hold a whole record
+// there.
 HLDATA *HL_Data(PrivateDevmode *pdm)
 {
-    if (!pdm || pdm->wCustDataOffset != DM_CUSTDATA_OFFSET || pdm->cbCustData < sizeof(HLDATA) ||
-        pdm->dmPublic.dmDriverExtra < DM_DRIVER_EXTRA + sizeof(HLDATA))
+    BYTE *p = pdm ? HL_CustData(pdm) : nullptr;
+    if (!p)
         return nullptr;
-    return (HLDATA *)((BYTE *)pdm + DM_CUSTDATA_OFFSET);
+    const DEVMODEW *pub = (const DEVMODEW *)pdm;
+    const size_t total = (size_t)pub->dmSize + pub->dmDriverExtra;
+    const size_t offset = (size_t)(p - (BYTE *)pdm);
+    return offset + sizeof(HLDATA) <= total ? (HLDATA *)p : nullptr;
 }
 
 void HL_Defaults(HLDATA *p)

@@ -12,6 +12,8 @@
 // Device capabilities the plug-in answers itself.
 #define HL_DC_STAPLE 30
 #define HL_DC_COLORDEVICE 32
+// Room for a model name, terminator included.
+#define HL_MODEL_SIZE 65
 // The session handles it gives: a tag and the reason.
 #define HL_SESSION_TAG 0x484C0000u
 
@@ -61,7 +63,7 @@ HL_PROC LONG WINAPI OEM_InitCustDataEx(PrivateDevmode *pdm, HMODULE)
     HLDATA *p = HL_Data(pdm);
     if (!p)
         return 0;
-    if (!HL_LoadStored(pdm->hPrinter, p))
+    if (!HL_LoadStored(HL_Printer(pdm), p))
         HL_Defaults(p);
     return 1;
 }
@@ -73,7 +75,7 @@ HL_PROC LONG WINAPI OEM_ReadCustData(PrivateDevmode *pdm)
     HLDATA *p = HL_Data(pdm);
     if (!p)
         return 0;
-    if (!HL_LoadStored(pdm->hPrinter, p))
+    if (!HL_LoadStored(HL_Printer(pdm), p))
         HL_Repair(p);
     return 1;
 }
@@ -85,7 +87,7 @@ HL_PROC LONG WINAPI OEM_WriteCustData(PrivateDevmode *pdm)
     if (!p)
         return 0;
     HL_Repair(p);
-    return HL_Store(pdm->hPrinter, p) == NO_ERROR;
+    return HL_Store(HL_Printer(pdm), p) == NO_ERROR;
 }
 
 // After a change of the settings: keep them valid.
@@ -107,9 +109,11 @@ HL_PROC LONG WINAPI OEM_DevCaps(LPCWSTR, LPCWSTR, WORD wCapability, LPVOID, Priv
         *pfHandled = 1;
         return 1;  // both models have the stapler bin
     case HL_DC_COLORDEVICE: {
+        // The colour model's name ends in "C".
         *pfHandled = 1;
-        size_t n = pdm ? strnlen(pdm->szModelName, DM_MODEL_NAME_SIZE) : 0;
-        return n > 0 && n < DM_MODEL_NAME_SIZE && pdm->szModelName[n - 1] == 'C';
+        WCHAR szModel[HL_MODEL_SIZE];
+        LONG cch = HL_MODEL_SIZE;
+        return pdm && HL_GetString(pdm, HL_SKW_MODEL, szModel, &cch) && cch > 1 && szModel[cch - 2] == u'C';
     }
     default:
         return 0;
@@ -120,9 +124,9 @@ HL_PROC LONG WINAPI OEM_DevCaps(LPCWSTR, LPCWSTR, WORD wCapability, LPVOID, Priv
 HL_PROC LONG WINAPI OEM_DevInstall(PrivateDevmode *pdm, DWORD, LPCWSTR, DWORD, DWORD, DWORD)
 {
     HLDATA d;
-    if (pdm && !HL_LoadStored(pdm->hPrinter, &d)) {
+    if (pdm && !HL_LoadStored(HL_Printer(pdm), &d)) {
         HL_Defaults(&d);
-        (void)HL_Store(pdm->hPrinter, &d);
+        (void)HL_Store(HL_Printer(pdm), &d);
     }
     return 1;
 }

@@ -78,6 +78,16 @@ LONG SECTINFO_GetEntryCount(PrivateDevmode *pdm, LONG k)
     return n;
 }
 
+BOOL SECTINFO_GetCount(PrivateDevmode *pdm, LONG k, LONG *pCount)
+{
+    CfgInfo *p = IsSection(k) ? CfgLockAttached(pdm) : NULL;
+    if (!p)
+        return FALSE;
+    *pCount = p->CfgSections[k].nCount;
+    ReleaseCFGHandle(pdm->hCfg);
+    return TRUE;
+}
+
 LONG SECTINFO_GetDefaultEntry(PrivateDevmode *pdm, LONG k)
 {
     CfgInfo *p = IsSection(k) ? CfgLockAttached(pdm) : NULL;

@@ -21,6 +21,9 @@ LONG GetStringA2WN(const char *pText, size_t cbText, LPWSTR pszBuffer, LONG cch)
 
 // Count of section k's entries; 0 for a NULL DEVMODE, no configuration or no such section.
 LONG SECTINFO_GetEntryCount(PrivateDevmode *pdm, LONG k);
+// Count of section k's entries into *pCount; FALSE (nothing stored) for a NULL DEVMODE, no
+// usable configuration or no such section. The configuration lock is held for the read only.
+BOOL SECTINFO_GetCount(PrivateDevmode *pdm, LONG k, LONG *pCount);
 // Default entry of section k; -1 for a NULL DEVMODE, no configuration or no such section.
 LONG SECTINFO_GetDefaultEntry(PrivateDevmode *pdm, LONG k);
 // Signed 16-bit entry i of section k; 0 when i lies outside the entries, the section has no

@@ -1,22 +1,31 @@
 // A graphics module for ktqprint's tests that writes to the printer: a line for each document
 // and page hook, with the spooler's WritePrinter on the printer handle it was enabled with, as
-// the real module writes its job. It hooks no drawing. SPOOLGD_FAIL=Hook:n makes the n-th call
+// the real module writes its job, and at the document's start the settings it was enabled
+// with, in hexadecimal, when it was given any. It hooks no drawing. SPOOLGD_FAIL=Hook:n makes the n-th call
 // of that hook fail with ERROR_NOT_ENOUGH_MEMORY.
 #include "platform/engine/plat_ddihook.h"
 #include "platform/kernel/platform.h"
+#include "platform/spooler/plat_spool.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 namespace {
+
+// The longest settings it keeps.
+constexpr size_t kMaxDevmode = 0x10000;
 
 struct Pdev {
     HDEV hdev;
     HSURF hsurf;
     HANDLE hPrinter;
     ULONG cPages;
+    BYTE *pDevmode;  // a copy of the settings, or NULL
+    size_t cbDevmode;
 };
 
 ULONG gCalls[INDEX_LAST];
@@ -51,7 +60,7 @@ Pdev *PdevOf(SURFOBJ *pso)
     return pso ? (Pdev *)pso->dhpdev : nullptr;
 }
 
-DHPDEV WINAPI EnablePDEV(DEVMODEW *, LPWSTR, ULONG cPat, HSURF *phsurfPatterns, ULONG cjCaps, ULONG *pdevcaps,
+DHPDEV WINAPI EnablePDEV(DEVMODEW *pdm, LPWSTR, ULONG cPat, HSURF *phsurfPatterns, ULONG cjCaps, ULONG *pdevcaps,
                          ULONG cjDevInfo, DEVINFO *pdi, HDEV, LPWSTR, HANDLE hPrinter)
 {
     if (Fails(INDEX_DrvEnablePDEV, "DrvEnablePDEV"))
@@ -69,6 +78,15 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW *, LPWSTR, ULONG cPat, HSURF *phsurfPatterns, 
     memcpy(pdi, &di, cjDevInfo < sizeof di ? cjDevInfo : sizeof di);
     Pdev *p = new Pdev{};
     p->hPrinter = hPrinter;
+    if (pdm) {
+        WORD size = 0, extra = 0;
+        memcpy(&size, (const BYTE *)pdm + PLAT_DEVMODE_DMSIZE_OFFSET, 2);
+        memcpy(&extra, (const BYTE *)pdm + PLAT_DEVMODE_DRIVEREXTRA_OFFSET, 2);
+        const size_t cb = (size_t)size + extra;
+        p->cbDevmode = cb < kMaxDevmode ? cb : kMaxDevmode;
+        p->pDevmode = new BYTE[p->cbDevmode];
+        memcpy(p->pDevmode, pdm, p->cbDevmode);
+    }
     return (DHPDEV)p;
 }
 
@@ -79,6 +97,7 @@ void WINAPI CompletePDEV(DHPDEV dhpdev, HDEV hdev)
 
 void WINAPI DisablePDEV(DHPDEV dhpdev)
 {
+    delete[] ((Pdev *)dhpdev)->pDevmode;
     delete (Pdev *)dhpdev;
 }
 
@@ -106,8 +125,21 @@ BOOL WINAPI StartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJobId)
     char name[64] = {};
     for (int i = 0; pwszDocName && pwszDocName[i] && i < 63; i++)
         name[i] = (char)pwszDocName[i];
-    return !Fails(INDEX_DrvStartDoc, "DrvStartDoc") &&
-           Put(PdevOf(pso), "start document %s, job %lu\n", name, (unsigned long)dwJobId);
+    Pdev *p = PdevOf(pso);
+    if (Fails(INDEX_DrvStartDoc, "DrvStartDoc") ||
+        !Put(p, "start document %s, job %lu\n", name, (unsigned long)dwJobId))
+        return FALSE;
+    if (!p->pDevmode)
+        return TRUE;
+    static const char digits[] = "0123456789ABCDEF";
+    std::string line = "settings ";
+    for (size_t i = 0; i < p->cbDevmode; i++) {
+        line += digits[p->pDevmode[i] >> 4];
+        line += digits[p->pDevmode[i] & 15];
+    }
+    line += "\n";
+    DWORD written = 0;
+    return WritePrinter(p->hPrinter, line.data(), (DWORD)line.size(), &written);
 }
 
 BOOL WINAPI StartPage(SURFOBJ *pso)

@@ -51,12 +51,17 @@ protected:
         machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", PLAT_DRIVER_DIR u"\\3\\KTQLDSa3.DLL");
         hWriter_ = LoadLibraryW(PLAT_DRIVER_DIR u"\\3\\KTQLDSa3.DLL");
         ASSERT_NE(hWriter_, nullptr);
+        // The settings interface the plug-in reads and changes the DEVMODE through.
+        hSettings_ = LoadLibraryW(machine_.InstallDriverFile(KTQ_MODULE_DIR "/KTQLIFa3.DLL").c_str());
+        ASSERT_NE(hSettings_, nullptr) << GetLastError();
     }
     void TearDown() override
     {
         OemBridgeTest::TearDown();
         if (hWriter_)
             FreeLibrary(hWriter_);
+        if (hSettings_)
+            FreeLibrary(hSettings_);
     }
 
     PrivateDevmode *Dm(LPCWSTR printer, const char *model)
@@ -67,6 +72,7 @@ protected:
     static HLDATA &Data(PrivateDevmode *pdm) { return *(HLDATA *)((BYTE *)pdm + DM_CUSTDATA_OFFSET); }
 
     HMODULE hWriter_ = nullptr;
+    HMODULE hSettings_ = nullptr;
 };
 
 TEST_F(Hollis, SettingsStartFromThePrintersOwn)
@@ -241,6 +247,26 @@ TEST_F(Hollis, DocumentsAndEventsKeepTheSettingsValid)
     EXPECT_EQ(Data(pdm).wFlags, 0);
     EXPECT_EQ(OEMEndDoc(pdm), 1);
     EXPECT_EQ(pdm->hSession, nullptr);
+}
+
+// The plug-in knows the DEVMODE only through the settings interface of the module that loaded
+// it: its data at the address the interface gives, the printer and the model by keyword.
+TEST_F(Hollis, ThePluginReadsTheDevmodeThroughTheSettingsInterface)
+{
+    PrivateDevmode *pdm = Dm(HOLLISC, "KTV Hollis 24C");
+    pdm->pCustData = nullptr;  // as in a copy whose recorded address is not its own
+    ASSERT_TRUE(OEMInitCustData(pdm));
+    EXPECT_EQ(Data(pdm).dwSignature, HL_SIGNATURE);
+    INT handled = 0;
+    EXPECT_EQ(OEMDevCaps(HOLLISC, nullptr, 32, nullptr, pdm, &handled), 1);
+
+    // Without the interface the plug-in finds neither its data nor the model.
+    FreeLibrary(hSettings_);
+    hSettings_ = nullptr;
+    PrivateDevmode *other = Dm(HOLLISC, "KTV Hollis 24C");
+    EXPECT_FALSE(OEMInitCustData(other));
+    EXPECT_NE(Data(other).dwSignature, HL_SIGNATURE) << "its data untouched";
+    EXPECT_EQ(OEMDevCaps(HOLLISC, nullptr, 32, nullptr, other, &handled), 0);
 }
 
 TEST_F(Hollis, ConfigurationRequestCompilesTheSampleConfiguration)

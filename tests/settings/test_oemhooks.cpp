@@ -233,26 +233,12 @@ const HookRow kHooks[] = {
      {3, 1, 1, 1, 0}},
 };
 
-// The plug-in hooks a module's export list names.
-std::set<std::string> DefHooks(const std::string &def)
-{
-    std::set<std::string> names;
-    std::ifstream in(def);
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t a = line.find_first_not_of(" \t");
-        if (a != std::string::npos && line.compare(a, 4, "_OEM") == 0)
-            names.insert(line.substr(a, line.find_first_of(" \t;", a) - a));
-    }
-    return names;
-}
-
 class OemHooks : public OemTest {};
 
 TEST_F(OemHooks, EveryExportAnswersForEachPluginAndWithout)
 {
     for (const char *module : {"KTQLDSa3", "KTQLIFa3"}) {
-        std::set<std::string> listed = DefHooks(std::string(KTQ_MODULES_DEF_DIR "/") + module + ".def");
+        std::set<std::string> listed = DefNames(std::string(KTQ_MODULES_DEF_DIR "/") + module + ".def", "_OEM");
         std::set<std::string> rows;
         for (const HookRow &r : kHooks)
             rows.insert(r.exported);
