@@ -133,7 +133,7 @@ void SortRig::SetUp()
     out_.pfnWriteObjects = nullptr;
     out_.pfnResendPageHeader = [](void *pCtx, const tagPAPERSELINFO *psi, BOOL fFront) -> BOOL {
         SortRig *r = Rig(pCtx);
-        r->headers_.push_back(Header{psi->Input.lPaperId, fFront});
+        r->headers_.push_back(Header{psi->Input.lPaperId, fFront, psi->lMediaSource});
         std::vector<uint8_t> b = Encoded([](XLMemDev *m, const void *a) {
             const tagPAPERSELINFO *p = static_cast<const tagPAPERSELINFO *>(a);
             if (p->lDuplexMode > 1)
@@ -205,6 +205,8 @@ bool SortRig::Record(const RecJob &job)
                 psi.lDuplexMode = job.lDuplexMode;
                 psi.lPagesPerSheet = job.lPagesPerSide;
                 psi.lInsertCategory = side.lInsertCategory;
+                psi.lMediaSource = side.lTray;
+                psi.lInsertSource = 9;
                 psi.Orient.lCell = PSI_ORIENT_PORTRAIT;
                 for (LONG e = 0; e < PSI_MAX_ORIGINS; e++)
                     psi.aOrigin[e].x = 1000 * e;
@@ -293,7 +295,10 @@ std::string SortRig::Sides() const
             halves.assign((size_t)n, "B");
         } else if (it.tag == XL_OP_SETPAGEORIGIN) {
             const PxlAttr *a = it.Find(XL_ATTR_PAGEORIGIN);
-            half = a && !a->values.empty() ? (size_t)((LONG)a->values[0] / 1000 % n) : 0;
+            // The cell of the origin: the nearest thousand (marks shift it a little).
+            LONG x = a && !a->values.empty() ? (LONG)a->values[0] : 0;
+            LONG cell = (x + 500 >= 0 ? x + 500 : x + 500 - 999) / 1000;
+            half = cell >= 0 ? (size_t)(cell % n) : 0;
         } else if (it.tag == XL_OP_COMMENT && half < halves.size()) {
             const PxlAttr *a = it.Find(XL_ATTR_COMMENTDATA);
             std::string text;
@@ -329,6 +334,22 @@ std::string SortRig::Comments() const
         all += (all.empty() ? "" : " ") + text;
     }
     return all;
+}
+
+std::vector<LONG> SortRig::OriginsX() const
+{
+    PxlJob job = Printed();
+    std::vector<LONG> xs;
+    bool second = false;  // each printed sub-page has its recorded origin (7, 7) first
+    for (const PxlItem &it : job.items) {
+        if (it.kind != PXL_OPERATOR || it.tag != XL_OP_SETPAGEORIGIN)
+            continue;
+        const PxlAttr *a = it.Find(XL_ATTR_PAGEORIGIN);
+        if (second && a && !a->values.empty())
+            xs.push_back((LONG)a->values[0]);
+        second = !second;
+    }
+    return xs;
 }
 
 bool SortRig::TempFileExists(const std::u16string &name) const

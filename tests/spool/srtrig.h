@@ -31,6 +31,7 @@ struct RecSide {
     bool fSuppressed = false;
     LONG lPaperId = 1;      // the paper of its recorded selection
     LONG lInsertCategory = 0;
+    LONG lTray = 1;         // its media source; its insert (interleave) source is 9
 };
 
 struct RecSheet {
@@ -70,6 +71,8 @@ public:
     std::string Sides() const;
     // The comments of the printed job in order, joined by spaces.
     std::string Comments() const;
+    // The x of every sub-page origin regenerated, in order.
+    std::vector<LONG> OriginsX() const;
 
     // Whether a file of the machine's temporary folder exists.
     bool TempFileExists(const std::u16string &name) const;
@@ -90,6 +93,7 @@ public:
     struct Header {
         LONG lPaperId;
         BOOL fFront;
+        LONG lMediaSource;
     };
     std::vector<Header> headers_;        // page headers regenerated
     std::vector<LONG> pageTypes_;        // page types written

@@ -189,7 +189,7 @@ TEST_F(SortTree, ReplicasAreIndependent)
     CPage *copy = static_cast<CPage *>(page->Replicate(page->GetOwner()));
     ASSERT_NE(copy, nullptr);
     copy->PaperSelection()->Get(sort_.hData)->lMediaSource = 77;
-    EXPECT_EQ(page->PaperSelection()->Get(sort_.hData)->lMediaSource, 0);
+    EXPECT_EQ(page->PaperSelection()->Get(sort_.hData)->lMediaSource, 1);
     EXPECT_EQ(copy->CountItems(2, TRUE), page->CountItems(2, TRUE));
     EXPECT_EQ(copy->GetSize(-1), page->GetSize(-1));
     // A half's replica keeps its first slot empty.
