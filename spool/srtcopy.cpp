@@ -1,6 +1,7 @@
 // Copy-out of data-file ranges.
 #include "spool/srtcopy.h"
 #include "spool/srtfile.h"
+#include "spool/srtread.h"
 #include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "settings/devmode.h"
@@ -13,17 +14,19 @@ static BOOL IsObjectMode(const SORTDEVICE *dev)
 }
 
 // Hands the object whose first cbHave bytes are at pHave to the sink whole, reading the rest
-// of it from the data file; *pcbLeft (what the range still holds) loses what is read ahead.
+// of it from the data file at *pdwPos; *pcbLeft (what the range still holds) loses what is
+// read ahead.
 static BOOL WriteCutObject(SORTDEVICE *dev, HANDLE hData, const BYTE *pHave, DWORD cbHave,
-                           DWORD *pcbLeft)
+                           DWORD *pdwPos, DWORD *pcbLeft)
 {
     BYTE hdr[sizeof(tagADSOBJECT)];
     DWORD cbHdrHave = cbHave < sizeof hdr ? cbHave : (DWORD)sizeof hdr;
     memcpy(hdr, pHave, cbHdrHave);
     if (cbHdrHave < sizeof hdr) {
         DWORD cbMore = (DWORD)sizeof hdr - cbHdrHave;
-        if (cbMore > *pcbLeft || !SORTRead(hData, hdr + cbHdrHave, cbMore))
+        if (cbMore > *pcbLeft || !SORTReadAt(hData, *pdwPos, hdr + cbHdrHave, cbMore))
             return FALSE;
+        *pdwPos += cbMore;
         *pcbLeft -= cbMore;
     }
     BNDREAD r;
@@ -51,8 +54,9 @@ static BOOL WriteCutObject(SORTDEVICE *dev, HANDLE hData, const BYTE *pHave, DWO
     else
         memcpy(p, pHave, cbHave);
     DWORD cbMissing = (DWORD)(cbObject - cbAtHand);
-    BOOL ok = SORTRead(hData, p + cbAtHand, cbMissing);
+    BOOL ok = SORTReadAt(hData, *pdwPos, p + cbAtHand, cbMissing);
     if (ok) {
+        *pdwPos += cbMissing;
         *pcbLeft -= cbMissing;
         ok = dev->pOut->pfnWriteObjects(dev->pCtx, p, (DWORD)cbObject) == cbObject;
         if (!ok)
@@ -67,7 +71,7 @@ BOOL WriteBlock(SORTDEVICE *dev, HANDLE hData, DWORD dwPosition, DWORD cb)
 {
     if (cb == 0)
         return TRUE;
-    if (!dev || !dev->pOut || !hData || !SORTSeek(hData, dwPosition))
+    if (!dev || !dev->pOut || !hData)
         return FALSE;
     BOOL fObjects = IsObjectMode(dev);
     if (fObjects && !dev->pOut->pfnWriteObjects) {
@@ -75,11 +79,12 @@ BOOL WriteBlock(SORTDEVICE *dev, HANDLE hData, DWORD dwPosition, DWORD cb)
         return FALSE;
     }
     BYTE buf[SORT_COPY_CHUNK];
-    DWORD cbLeft = cb;
+    DWORD cbLeft = cb, dwPos = dwPosition;
     while (cbLeft) {
         DWORD cbChunk = cbLeft < sizeof buf ? cbLeft : (DWORD)sizeof buf;
-        if (!SORTRead(hData, buf, cbChunk))
+        if (!SORTReadAt(hData, dwPos, buf, cbChunk))
             return FALSE;
+        dwPos += cbChunk;
         cbLeft -= cbChunk;
         if (!fObjects) {
             if (!dev->pOut->pfnDevWrite(dev->pCtx, buf, cbChunk))
@@ -92,7 +97,7 @@ BOOL WriteBlock(SORTDEVICE *dev, HANDLE hData, DWORD dwPosition, DWORD cb)
             return FALSE;
         }
         if (cbTaken < cbChunk &&
-            !WriteCutObject(dev, hData, buf + cbTaken, cbChunk - cbTaken, &cbLeft))
+            !WriteCutObject(dev, hData, buf + cbTaken, cbChunk - cbTaken, &dwPos, &cbLeft))
             return FALSE;
     }
     return TRUE;

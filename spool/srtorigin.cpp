@@ -1,6 +1,6 @@
 // Regenerated page headers and sub-page origins.
 #include "spool/srtorigin.h"
-#include "spool/srtfile.h"
+#include "spool/srtread.h"
 #include "layout/lysubpage.h"
 #include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
@@ -38,7 +38,7 @@ LONG CalcSpineThickness(LONG lPacked, LONG lSheets, LONG lDpi)
 static BOOL ReadOrigin(HANDLE hData, DWORD dwPosition, DWORD cb, tagSUBPAGEORIGIN *pRec)
 {
     BYTE raw[sizeof(tagSUBPAGEORIGIN)];
-    if (cb < sizeof raw || !SORTSeek(hData, dwPosition) || !SORTRead(hData, raw, sizeof raw))
+    if (cb < sizeof raw || !SORTReadAt(hData, dwPosition, raw, sizeof raw))
         return FALSE;
     BNDREAD r;
     BR_Init(&r, raw, sizeof raw);

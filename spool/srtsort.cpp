@@ -3,6 +3,7 @@
 #include "spool/spmethod.h"
 #include "spool/srtfile.h"
 #include "spool/srtsorter.h"
+#include "spool/srtread.h"
 #include "platform/kernel/platform.h"
 #include "settings/devmode.h"
 
@@ -261,6 +262,7 @@ BOOL SortPrintJob(SORTDEVICE *dev, LPCWSTR, LPCWSTR, LONG lSheets, LONG lPagesPe
         return FALSE;
     BOOL ok = FALSE;
     DWORD err = 0;
+    SORTBeginReads(pSort->hData);
     {
         CSortDoc doc(lSheets, lPagesPerSheet, lPerBundle);
         if (!doc.Ready())
@@ -269,6 +271,7 @@ BOOL SortPrintJob(SORTDEVICE *dev, LPCWSTR, LPCWSTR, LONG lSheets, LONG lPagesPe
             ok = Reorder(dev, &doc, pSort->hData) && doc.Write(dev, pSort->hData);
         err = GetLastError();
     }
+    SORTEndReads();
     // Taking the tree down must not lose why the replay failed.
     SetLastError(ok ? 0 : err);
     return ok;

@@ -102,6 +102,21 @@ void CSorter::Reorder(CTag *pNode, int nDepth, SORTXLT xlt, SORTXFER xfer)
         return;
     items.hData = m_hData;
     LONG n = items.n;
+    if (xfer == SwapXfer) {
+        // Exchanging along the cycles moves the item at x to xlt(x): done at once on a list of
+        // the items, then put back in one pass, so a large permutation does not chase the
+        // tree's nodes around memory.
+        CTag **pp = n && SORTIsPermutation(xlt, n) ? (CTag **)Block((size_t)n * sizeof(CTag *)) : nullptr;
+        if (pp) {
+            for (LONG x = 0; x < n; x++)
+                pp[xlt(x, n)] = SORTItem(&items, x);
+            for (LONG x = 0; x < n; x++)
+                items.ppOwner[x]->SetSlot(items.pnSlot[x], pp[x]);
+            FreeBlock(pp);
+        }
+        SORTFreeItems(&items);
+        return;
+    }
     BYTE *pVisited = n && SORTIsPermutation(xlt, n) ? (BYTE *)Block((size_t)n) : nullptr;
     if (pVisited) {
         for (LONG i = 0; i < n; i++) {

@@ -3,6 +3,7 @@
 #include "spool/srtcopy.h"
 #include "spool/srtfile.h"
 #include "spool/srtmem.h"
+#include "spool/srtread.h"
 #include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 
@@ -130,8 +131,7 @@ CTag *CTag::SetItem(int nDepth, int nIndex, CTag *pNode)
 static void *ReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord)
 {
     BYTE raw[sizeof(tagPAPERSELINFO)];
-    if (cbRecord > sizeof raw || cbItem < cbRecord || !SORTSeek(hData, dwOffset) ||
-        !SORTRead(hData, raw, cbRecord)) {
+    if (cbRecord > sizeof raw || cbItem < cbRecord || !SORTReadAt(hData, dwOffset, raw, cbRecord)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
