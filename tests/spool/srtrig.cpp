@@ -15,7 +15,6 @@
 
 #include <dirent.h>
 #include <string.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -352,22 +351,25 @@ std::vector<LONG> SortRig::OriginsX() const
     return xs;
 }
 
+std::vector<uint8_t> SortRig::FileBytes(const std::u16string &name)
+{
+    std::string s = HostRead(HostOf(name));
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void SortRig::SetFileBytes(const std::u16string &name, const std::vector<uint8_t> &bytes)
+{
+    HostWrite(HostOf(name), std::string(bytes.begin(), bytes.end()));
+}
+
 bool SortRig::TempFileExists(const std::u16string &name) const
 {
-    char host[4096];
-    std::u16string path = u"C:\\WINDOWS\\Temp\\" + name;
-    if (!PLAT_MapPath(path.c_str(), host, sizeof host))
-        return false;
-    struct stat st;
-    return stat(host, &st) == 0;
+    return HostExists(HostOf(u"C:\\WINDOWS\\Temp\\" + name));
 }
 
 int SortRig::SortFilesLeft() const
 {
-    char host[4096];
-    if (!PLAT_MapPath(u"C:\\WINDOWS\\Temp", host, sizeof host))
-        return -1;
-    DIR *d = opendir(host);
+    DIR *d = opendir(HostOf(u"C:\\WINDOWS\\Temp").c_str());
     if (!d)
         return -1;
     int n = 0;

@@ -8,6 +8,7 @@
 #include "layout/lyrecords.h"
 #include "settings/devmode.h"
 #include "spool/srtdev.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
 #include "tests/testmachine.h"
 #include "tools/pxldump/pxlread.h"
@@ -74,6 +75,9 @@ public:
     // The x of every sub-page origin regenerated, in order.
     std::vector<LONG> OriginsX() const;
 
+    // The bytes of a file of the machine, and the file replaced by bytes.
+    static std::vector<uint8_t> FileBytes(const std::u16string &name);
+    static void SetFileBytes(const std::u16string &name, const std::vector<uint8_t> &bytes);
     // Whether a file of the machine's temporary folder exists.
     bool TempFileExists(const std::u16string &name) const;
     // The number of sort files in the temporary folder.

@@ -11,30 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-class SortEnd : public SortRig {
-public:
-    std::string HostPath(LPCWSTR name)
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(name, host, sizeof host));
-        return host;
-    }
-    std::vector<uint8_t> Read(LPCWSTR name)
-    {
-        std::ifstream in(HostPath(name), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    void Write(LPCWSTR name, const std::vector<uint8_t> &bytes)
-    {
-        std::ofstream out(HostPath(name), std::ios::binary | std::ios::trunc);
-        out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
-    }
-};
+class SortEnd : public SortRig {};
 
 TEST_F(SortEnd, TheJobFooterFollowsTheTree)
 {
@@ -98,29 +78,29 @@ TEST_F(SortEnd, FailedEnds)
         {"no settings", [](SortEnd *t) { t->dev_.pSettings = nullptr; }, ERROR_INVALID_PARAMETER},
         {"data file cut short",
          [](SortEnd *t) {
-             std::vector<uint8_t> d = t->Read(t->sort_.szDataName);
+             std::vector<uint8_t> d = t->FileBytes(t->sort_.szDataName);
              d.resize(d.size() / 2);
-             t->Write(t->sort_.szDataName, d);
+             t->SetFileBytes(t->sort_.szDataName, d);
          },
          ERROR_INVALID_DATA},
         {"tag file cut inside a record",
          [](SortEnd *t) {
-             std::vector<uint8_t> d = t->Read(t->sort_.szTagName);
+             std::vector<uint8_t> d = t->FileBytes(t->sort_.szTagName);
              d.resize(d.size() - 5);
-             t->Write(t->sort_.szTagName, d);
+             t->SetFileBytes(t->sort_.szTagName, d);
          },
          ERROR_INVALID_DATA},
         {"tag file emptied of its start",
          [](SortEnd *t) {
-             std::vector<uint8_t> d = t->Read(t->sort_.szTagName);
-             t->Write(t->sort_.szTagName, std::vector<uint8_t>(d.begin() + 12, d.end()));
+             std::vector<uint8_t> d = t->FileBytes(t->sort_.szTagName);
+             t->SetFileBytes(t->sort_.szTagName, std::vector<uint8_t>(d.begin() + 12, d.end()));
          },
          ERROR_INVALID_DATA},
         {"a tag type out of range",
          [](SortEnd *t) {
-             std::vector<uint8_t> d = t->Read(t->sort_.szTagName);
+             std::vector<uint8_t> d = t->FileBytes(t->sort_.szTagName);
              d[12 * 4] = 0xFF;
-             t->Write(t->sort_.szTagName, d);
+             t->SetFileBytes(t->sort_.szTagName, d);
          },
          ERROR_INVALID_DATA},
     };

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -96,20 +95,15 @@ TEST_F(SortFiles, ExistingFilesArePassedOver)
     };
     for (const Row &r : rows) {
         SORTSetNextJobNumber(0);
-        char host[4096];
-        ASSERT_TRUE(PLAT_MapPath((u"C:\\WINDOWS\\Temp\\" + std::u16string(r.existing)).c_str(), host,
-                                 sizeof host));
-        { std::ofstream(host) << "someone else's"; }
+        std::u16string other = u"C:\\WINDOWS\\Temp\\" + std::u16string(r.existing);
+        SetFileBytes(other, {'o', 't', 'h', 'e', 'r'});
         ASSERT_TRUE(SORTStartJob(&dev_)) << r.name;
         EXPECT_EQ(sort_.wJobNumber, 1) << r.name;
         EXPECT_TRUE(TempFileExists(u"KTQD0001.SRT")) << r.name;
-        std::ifstream in(host);
-        std::string kept;
-        std::getline(in, kept);
-        EXPECT_EQ(kept, "someone else's") << r.name;
+        EXPECT_EQ(FileBytes(other), (std::vector<uint8_t>{'o', 't', 'h', 'e', 'r'})) << r.name;
         SORTAbortJob(&dev_);
         EXPECT_EQ(SortFilesLeft(), 1) << r.name;  // only the other file
-        remove(host);
+        remove(HostOf(other).c_str());
     }
 }
 

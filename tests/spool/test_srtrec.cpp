@@ -3,26 +3,16 @@
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
+#include "spool/srtend.h"
 #include "spool/srtrec.h"
 #include "tests/spool/srtrig.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-class SortRecord : public SortRig {
-protected:
-    std::vector<uint8_t> FileBytes(LPCWSTR name)
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(name, host, sizeof host));
-        std::ifstream in(host, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-};
+class SortRecord : public SortRig {};
 
 TEST_F(SortRecord, TagRecordsAndTheCapture)
 {
@@ -111,6 +101,32 @@ TEST_F(SortRecord, FullDiskAtEveryByteLosesTheRecordingCleanly)
         EXPECT_TRUE(printer_.empty()) << cb;
     }
     EXPECT_EQ((ULONGLONG)failures, cbAll);
+}
+
+// The k-th write of the recording failing, for every k: the same clean loss, and the job's
+// end reports it.
+TEST_F(SortRecord, FailedWriteAtEveryStepLosesTheRecordingCleanly)
+{
+    RecJob job = SequentialJob(3, 2, true);
+    int k = 1;
+    for (; k < 5000; k++) {
+        sort_ = tagSORTINFO{};
+        PLAT_FailWrite(k);
+        bool ok = Record(job);
+        PLAT_FailWrite(0);
+        if (ok)
+            break;
+        EXPECT_TRUE(sort_.wFlags & SORT_DAMAGED) << k;
+        EXPECT_EQ(sort_.dwError, ERROR_DISK_FULL) << k;
+        EXPECT_EQ(SortFilesLeft(), 0) << k;
+        EXPECT_FALSE(SORTEndJob(&dev_)) << k;
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL) << k;
+        EXPECT_TRUE(printer_.empty()) << k;
+    }
+    EXPECT_GT(k, 50) << "every write of the recording was failed once";
+    EXPECT_LT(k, 5000);
+    EXPECT_TRUE(SORTEndJob(&dev_));
+    EXPECT_EQ(Sides(), "[B|p1] [p2|p3]");
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -25,21 +23,8 @@ public:
         sort_.wFlags = SORT_REPLAY | SORT_ENDED;
         return doc->Ready() && doc->Read(sort_.hTag, cbData);
     }
-    std::string HostPath(LPCWSTR name)
-    {
-        char host[4096];
-        EXPECT_TRUE(PLAT_MapPath(name, host, sizeof host));
-        return host;
-    }
-    std::vector<uint8_t> Tags() {
-        std::ifstream in(HostPath(sort_.szTagName), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    void SetTags(const std::vector<uint8_t> &bytes)
-    {
-        std::ofstream out(HostPath(sort_.szTagName), std::ios::binary | std::ios::trunc);
-        out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
-    }
+    std::vector<uint8_t> Tags() { return FileBytes(sort_.szTagName); }
+    void SetTags(const std::vector<uint8_t> &bytes) { SetFileBytes(sort_.szTagName, bytes); }
     // The comments of the printed job that name watermarks: DL, W and RM.
     std::string WatermarkComments()
     {
