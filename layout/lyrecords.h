@@ -9,8 +9,8 @@
 
 #pragma pack(push, 1)
 
-// A paper's size and printable area, 1/720 inch for the orientation asked, and its size in
-// device pixels.
+// A paper's format: lengths in 1/720 inch for the orientation asked, then the paper in device
+// pixels. Also the PDEV's paper format of the job.
 struct PaperFormat {
     LONG lPaperWidth;
     LONG lPaperLength;
@@ -18,8 +18,8 @@ struct PaperFormat {
     LONG lPrintableLength;
     LONG lPrintableLeft;
     LONG lPrintableTop;
-    LONG lPixelWidth;
-    LONG lPixelLength;
+    LONG lPaperWidthPixels;
+    LONG lPaperLengthPixels;
 };
 static_assert(sizeof(PaperFormat) == 32);
 

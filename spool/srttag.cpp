@@ -126,9 +126,7 @@ CTag *CTag::SetItem(int nDepth, int nIndex, CTag *pNode)
 
 // ---- recorded records, read on first use through the bounded reader
 
-// Reads a record of cbRecord bytes at the item of a leaf into a new piece; NULL when the item
-// is too small or cannot be read.
-static void *ReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord)
+void *SORTReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord)
 {
     BYTE raw[sizeof(tagPAPERSELINFO)];
     if (cbRecord > sizeof raw || cbItem < cbRecord || !SORTReadAt(hData, dwOffset, raw, cbRecord)) {
@@ -145,37 +143,36 @@ static void *ReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbReco
     return p;
 }
 
-static void *CopyRecord(const void *pv, DWORD cb)
+template <class R> CRecordLeaf<R>::~CRecordLeaf()
 {
-    void *p = SORTAlloc(cb);
-    if (p)
-        memcpy(p, pv, cb);
-    return p;
+    SORTFree(m_pRecord);
 }
 
-// ---- CPSI
-
-CPSI::~CPSI()
+template <class R> R *CRecordLeaf<R>::Get(HANDLE hData)
 {
-    SORTFree(m_pPsi);
+    if (!m_pRecord)
+        m_pRecord = (R *)SORTReadRecord(hData, m_dwOffset, m_cb, sizeof(R));
+    return m_pRecord;
 }
 
-tagPAPERSELINFO *CPSI::Get(HANDLE hData)
+template <class R> CTag *CRecordLeaf<R>::Replicate(CTag *pOwner)
 {
-    if (!m_pPsi)
-        m_pPsi = (tagPAPERSELINFO *)ReadRecord(hData, m_dwOffset, m_cb, sizeof(tagPAPERSELINFO));
-    return m_pPsi;
-}
-
-CTag *CPSI::Replicate(CTag *pOwner)
-{
-    CPSI *p = static_cast<CPSI *>(ReplicateLeaf(pOwner));
-    if (p && m_pPsi && !(p->m_pPsi = (tagPAPERSELINFO *)CopyRecord(m_pPsi, sizeof *m_pPsi))) {
-        delete p;
-        return nullptr;
+    CRecordLeaf<R> *p = static_cast<CRecordLeaf<R> *>(ReplicateLeaf(pOwner));
+    if (p && m_pRecord) {
+        p->m_pRecord = (R *)SORTAlloc(sizeof(R));
+        if (!p->m_pRecord) {
+            delete p;
+            return nullptr;
+        }
+        memcpy(p->m_pRecord, m_pRecord, sizeof(R));
     }
     return p;
 }
+
+template class CRecordLeaf<tagPAPERSELINFO>;
+template class CRecordLeaf<tagPAGEPROPS>;
+
+// ---- CPSI
 
 CTag *CPSI::CreateObj()
 {
@@ -189,28 +186,6 @@ const char *CPSI::GetText(char *psz, size_t cch)
 }
 
 // ---- CProperties
-
-CProperties::~CProperties()
-{
-    SORTFree(m_pProps);
-}
-
-tagPAGEPROPS *CProperties::Get(HANDLE hData)
-{
-    if (!m_pProps)
-        m_pProps = (tagPAGEPROPS *)ReadRecord(hData, m_dwOffset, m_cb, sizeof(tagPAGEPROPS));
-    return m_pProps;
-}
-
-CTag *CProperties::Replicate(CTag *pOwner)
-{
-    CProperties *p = static_cast<CProperties *>(ReplicateLeaf(pOwner));
-    if (p && m_pProps && !(p->m_pProps = (tagPAGEPROPS *)CopyRecord(m_pProps, sizeof *m_pProps))) {
-        delete p;
-        return nullptr;
-    }
-    return p;
-}
 
 CTag *CProperties::CreateObj()
 {

@@ -89,36 +89,39 @@ protected:
     LONG m_lCust = 0;       // a mark of the reordering, or a watermark id
 };
 
-// A recorded paper selection (the item of a paper selection record), read on first use.
-class CPSI : public CTag {
+// Reads a record of cbRecord bytes at an item of the data file into a new piece of the tree's
+// memory; NULL when the item is smaller or cannot be read.
+void *SORTReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord);
+
+// A leaf whose item is a record of type R, read on first use and kept, changed in memory by
+// the reordering; replicas get copies of it.
+template <class R> class CRecordLeaf : public CTag {
 public:
-    ~CPSI() override;
+    ~CRecordLeaf() override;
+    // The record; NULL when it cannot be read.
+    R *Get(HANDLE hData);
+    // Whether it has been read.
+    BOOL Loaded() const { return m_pRecord != nullptr; }
     CTag *Replicate(CTag *pOwner) override;
-    CTag *CreateObj() override;
-    const char *GetText(char *psz, size_t cch) override;
-    BOOL Write(SORTDEVICE *dev, HANDLE hData) override;
-    // The selection; NULL when it cannot be read.
-    tagPAPERSELINFO *Get(HANDLE hData);
 
 private:
-    tagPAPERSELINFO *m_pPsi = nullptr;
+    R *m_pRecord = nullptr;
 };
 
-// A sub-page's recorded properties, read on first use.
-class CProperties : public CTag {
+// A recorded paper selection (the item of a paper selection record).
+class CPSI : public CRecordLeaf<tagPAPERSELINFO> {
 public:
-    ~CProperties() override;
-    CTag *Replicate(CTag *pOwner) override;
     CTag *CreateObj() override;
     const char *GetText(char *psz, size_t cch) override;
     BOOL Write(SORTDEVICE *dev, HANDLE hData) override;
-    // The properties; NULL when they cannot be read.
-    tagPAGEPROPS *Get(HANDLE hData);
-    // Whether they have been read.
-    BOOL Loaded() const { return m_pProps != nullptr; }
+};
 
-private:
-    tagPAGEPROPS *m_pProps = nullptr;
+// A sub-page's recorded properties.
+class CProperties : public CRecordLeaf<tagPAGEPROPS> {
+public:
+    CTag *CreateObj() override;
+    const char *GetText(char *psz, size_t cch) override;
+    BOOL Write(SORTDEVICE *dev, HANDLE hData) override;
 };
 
 // The start of a sub-page.
