@@ -24,8 +24,11 @@ template <class F> BOOL EachSubPage(CTag *pNode, F &visit)
 
 BOOL IsBlank(HANDLE hData, CTag *pNode)
 {
+    // Reading does not keep the properties: only tagging does, and the usefulness test asks
+    // for tagged ones alone.
     auto blank = [hData](CSubPage *s) -> BOOL {
-        tagPAGEPROPS *p = s->Properties() ? s->Properties()->Get(hData) : nullptr;
+        tagPAGEPROPS scratch;
+        const tagPAGEPROPS *p = s->Properties() ? s->Properties()->Peek(hData, &scratch) : nullptr;
         return p && !p->lPrinted;
     };
     return EachSubPage(pNode, blank);

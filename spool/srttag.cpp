@@ -126,18 +126,19 @@ CTag *CTag::SetItem(int nDepth, int nIndex, CTag *pNode)
 
 // ---- recorded records, read on first use through the bounded reader
 
-void *SORTReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord)
+void *SORTReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord, void *pv)
 {
     BYTE raw[sizeof(tagPAPERSELINFO)];
     if (cbRecord > sizeof raw || cbItem < cbRecord || !SORTReadAt(hData, dwOffset, raw, cbRecord)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    void *p = SORTAlloc(cbRecord);
+    void *p = pv ? pv : SORTAlloc(cbRecord);
     BNDREAD r;
     BR_Init(&r, raw, cbRecord);
     if (p && !BR_Read(&r, p, cbRecord)) {
-        SORTFree(p);
+        if (!pv)
+            SORTFree(p);
         return nullptr;
     }
     return p;
@@ -151,8 +152,15 @@ template <class R> CRecordLeaf<R>::~CRecordLeaf()
 template <class R> R *CRecordLeaf<R>::Get(HANDLE hData)
 {
     if (!m_pRecord)
-        m_pRecord = (R *)SORTReadRecord(hData, m_dwOffset, m_cb, sizeof(R));
+        m_pRecord = (R *)SORTReadRecord(hData, m_dwOffset, m_cb, sizeof(R), nullptr);
     return m_pRecord;
+}
+
+template <class R> const R *CRecordLeaf<R>::Peek(HANDLE hData, R *pScratch)
+{
+    if (m_pRecord)
+        return m_pRecord;
+    return (const R *)SORTReadRecord(hData, m_dwOffset, m_cb, sizeof(R), pScratch);
 }
 
 template <class R> CTag *CRecordLeaf<R>::Replicate(CTag *pOwner)

@@ -89,17 +89,20 @@ protected:
     LONG m_lCust = 0;       // a mark of the reordering, or a watermark id
 };
 
-// Reads a record of cbRecord bytes at an item of the data file into a new piece of the tree's
-// memory; NULL when the item is smaller or cannot be read.
-void *SORTReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord);
+// Reads a record of cbRecord bytes at an item of the data file into pv, or into a new piece of
+// the tree's memory when pv is NULL; NULL when the item is smaller or cannot be read.
+void *SORTReadRecord(HANDLE hData, DWORD dwOffset, DWORD cbItem, DWORD cbRecord, void *pv);
 
 // A leaf whose item is a record of type R, read on first use and kept, changed in memory by
 // the reordering; replicas get copies of it.
 template <class R> class CRecordLeaf : public CTag {
 public:
     ~CRecordLeaf() override;
-    // The record; NULL when it cannot be read.
+    // The record, kept from now on (for changing it); NULL when it cannot be read.
     R *Get(HANDLE hData);
+    // The record kept, or else the record read into *pScratch without keeping it (for reading
+    // it once); NULL when it cannot be read.
+    const R *Peek(HANDLE hData, R *pScratch);
     // Whether it has been read.
     BOOL Loaded() const { return m_pRecord != nullptr; }
     CTag *Replicate(CTag *pOwner) override;

@@ -373,7 +373,8 @@ BOOL CPSI::Write(SORTDEVICE *dev, HANDLE hData)
         return FALSE;
     }
     CPSI *pCaptured = static_cast<CPage *>(pPage)->PaperSelection();
-    tagPAPERSELINFO *psi = pCaptured ? pCaptured->Get(hData) : nullptr;
+    tagPAPERSELINFO scratch;
+    const tagPAPERSELINFO *psi = pCaptured ? pCaptured->Peek(hData, &scratch) : nullptr;
     // A page header cannot be made without its paper selection: the replay stops.
     if (!psi) {
         SetLastError(ERROR_INVALID_DATA);
@@ -404,7 +405,8 @@ BOOL COffset::Write(SORTDEVICE *dev, HANDLE hData)
         return FALSE;
     }
     CPSI *pCaptured = static_cast<CPage *>(pPage)->PaperSelection();
-    tagPAPERSELINFO *psi = pCaptured ? pCaptured->Get(hData) : nullptr;
+    tagPAPERSELINFO scratch;
+    const tagPAPERSELINFO *psi = pCaptured ? pCaptured->Peek(hData, &scratch) : nullptr;
     if (!psi) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
