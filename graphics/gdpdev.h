@@ -5,6 +5,7 @@
 #include "pclxl/xlctx.h"
 #include "pclxl/xlgscache.h"
 #include "platform/engine/plat_ddiobj.h"
+#include "layout/lyrecords.h"
 #include "settings/devmode.h"
 
 #define PDEV_SIGNATURE 0x50434C58u  // the bytes "XLCP" in memory
@@ -22,20 +23,6 @@
 #define PDEVPF_MARKS 0x04  // the page has marks
 
 #pragma pack(push, 1)
-
-// The job's paper format: lengths in 1/720 inch for the orientation asked, then the paper in
-// device pixels.
-struct PaperFormat {
-    LONG lPaperWidth;
-    LONG lPaperLength;
-    LONG lPrintableWidth;
-    LONG lPrintableLength;
-    LONG lPrintableLeft;
-    LONG lPrintableTop;
-    LONG lPaperWidthPixels;
-    LONG lPaperLengthPixels;
-};
-static_assert(sizeof(PaperFormat) == 32);
 
 // Where the layout state lies in the PDEV. The layout engine owns its fields; the byte sink
 // reads only the layout word.
