@@ -76,10 +76,13 @@ typedef struct _JOBFONTSINFO {
     WORD cCharsFreed;
     DWORD cbFreed;
     DWORD cbBudget;                 // FNT_NO_BUDGET: no limit
+    SHORT iGlyphMapFont;            // the job font the PDEV's glyph map was built for, -1 none
+    const BYTE *pGlyphMapImage;     // over this image
 } JOBFONTSINFO;
 
 typedef struct _CHARINFO {
-    WORD wChar;                     // the character (or glyph handle) the block is keyed by
+    WORD wChar;                     // the character (the glyph handle when the text has none)
+    WORD wKey;                      // what blocks hold it by: the glyph handle
     SHORT sWidth;
     WORD wCode;                     // the device code
     CHARMIX *pBlock;
@@ -111,9 +114,12 @@ void CombineFontName(struct _PDEV *pdev, const JOBFONT *pjf, LONG id);
 // The index of a job font in the array.
 SHORT FNT_JobFontIndex(struct _PDEV *pdev, const JOBFONT *pjf);
 
-// The records of a batch in the PDEV's reusable array: each keyed by its character of
-// pwsz (NULL: by its glyph handle), no width, no block. NULL when memory runs out.
+// The records of a batch in the PDEV's reusable array, locked: each with its character of
+// pwsz (NULL: its glyph handle), keyed by its glyph handle, no width, no block. A glyph
+// handle names one glyph of a face whichever way the text reached it (characters or glyph
+// indices), so the same key never stands for two glyphs. NULL when memory runs out.
 CHARINFO *InitializeCharInfo(struct _PDEV *pdev, LPCWSTR pwsz, const GLYPHPOS *pgp, ULONG cGlyphs);
+void FNT_UnlockCharInfo(struct _PDEV *pdev);
 // Frees the reusable array (PDEV free).
 void FNT_FreeCharInfo(struct _PDEV *pdev);
 // Each record's block of the font, if any, and its device code (0 without a block).
@@ -123,8 +129,9 @@ void InitializeBlockOfChars(struct _PDEV *pdev, JOBFONT *pjf, CHARINFO *pci, ULO
 ULONG PDL_DownloadBlocksOfChars(struct _PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, ULONG ignored,
                                 CHARINFO *pci, ULONG n);
 
-// Estimated bytes of one character of the font.
-LONG EstimateCharSize(const NTFONTINFO *pfi);
+// Estimated bytes of one character of the job font: 0 for fonts that are neither raster nor
+// TrueType, else as an outline or a bitmap character by the job font's kind.
+LONG EstimateCharSize(const JOBFONT *pjf, const NTFONTINFO *pfi);
 LONG EstimateTTOutlineCharSize(const NTFONTINFO *pfi);
 LONG EstimateTTBitmapCharSize(const NTFONTINFO *pfi);
 
@@ -132,12 +139,12 @@ LONG EstimateTTBitmapCharSize(const NTFONTINFO *pfi);
 void ActivateCharMix(JOBFONTSINFO *pjfi, CHARMIX *pcm);
 void DeactivateCharMix(struct _PDEV *pdev, CHARMIX *pcm, JOBFONTSINFO *pjfi, BOOL bEmpty);
 void DestroyCharMix(struct _PDEV *pdev, CHARMIX *pcm, BOOL bEmpty);
-CHARMIX *LocateCharInFontMap(const FONTMAP *pfm, WORD wChar, WORD *pwSlot);
+CHARMIX *LocateCharInFontMap(const FONTMAP *pfm, WORD wKey, WORD *pwSlot);
 // The block (and slot) for a record: one of the font holding its character, the font's
 // newest block with room, or the ring head reused; NULL when the head is the protected block.
 CHARMIX *GetCharMix(struct _PDEV *pdev, JOBFONT *pjf, JOBFONTSINFO *pjfi, CHARINFO *pci, CHARMIX *pProtected);
 // Frees printer memory from the least recently used block on; returns the protection left.
 CHARMIX *ReleaseDLMem(struct _PDEV *pdev, JOBFONT *pjf, JOBFONTSINFO *pjfi, CHARMIX *pProtected,
                       LONG lEstimate, CHARINFO *pci, ULONG n);
-// Sends a record's character if it is not downloaded yet.
-void DownloadChar(struct _PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, WORD wFontId);
+// Sends a record's character if it is not downloaded yet, into the font or sub-font id.
+void DownloadChar(struct _PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, LONG id);
