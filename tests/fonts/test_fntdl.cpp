@@ -4,25 +4,17 @@
 #include "fonts/fntttf.h"
 #include "pclxl/xlfontop.h"
 #include "tests/fonts/fnttext.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/ttbuild.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
-std::string HostFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<uint8_t> Bytes(const std::string &s)
 {
@@ -174,7 +166,7 @@ TEST_F(DownloadTest, OutlineHeadersOfRealFonts)
         SCOPED_TRACE(row.file);
         Open(GdSettings(), 0);
         p()->pdm->bTTDownload = 1;
-        std::string font = HostFile(std::string("/usr/share/fonts/truetype/dejavu/") + row.file);
+        std::string font = HostRead(std::string("/usr/share/fonts/truetype/dejavu/") + row.file);
         JOBFONT *pjf = Outline(font);
         ASSERT_NE(pjf, nullptr);
         Select(pjf);
@@ -258,7 +250,7 @@ TEST_F(DownloadTest, FacesRefusedAsOutlineFonts)
         const char *name;
         std::string image;
     } rows[] = {
-        {"CFF outlines", HostFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")},
+        {"CFF outlines", HostRead("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")},
         {"a header over 64 KB", bigFpgm},
         {"head shorter than 54 bytes", patchLength("head", 50)},
         {"maxp shorter than 32 bytes", patchLength("maxp", 6)},
@@ -312,7 +304,7 @@ TEST_F(DownloadTest, OutlineCharactersOfRealFonts)
         SCOPED_TRACE(std::string(row.file) + " U+" + std::to_string((unsigned)row.ch));
         Open(GdSettings(), 0);
         p()->pdm->bTTDownload = 1;
-        std::string font = HostFile(std::string("/usr/share/fonts/truetype/dejavu/") + row.file);
+        std::string font = HostRead(std::string("/usr/share/fonts/truetype/dejavu/") + row.file);
         FT_Face face;
         ASSERT_EQ(FT_New_Memory_Face(lib, (const FT_Byte *)font.data(), (FT_Long)font.size(), 0, &face), 0);
         FT_UInt g = FT_Get_Char_Index(face, row.ch);
@@ -515,7 +507,7 @@ TEST_F(DownloadTest, BitmapCharactersAndEmboldening)
 // job font last selected.
 TEST_F(DownloadTest, RemovalOfTheJobsFonts)
 {
-    JOBFONT *po = Outline(HostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    JOBFONT *po = Outline(HostRead("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     ASSERT_NE(po, nullptr);
     Select(po);
     p()->pdm->bTTDownload = 0;

@@ -4,6 +4,7 @@
 #include "fonts/fntttf.h"
 #include "tests/graphics/gdfixture.h"
 #include "tests/support/leakcheck.h"
+#include "tests/support/hostfile.h"
 #include "tests/support/ttbuild.h"
 
 #include <ft2build.h>
@@ -11,22 +12,13 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 
 namespace {
 
 #define DEJAVU "/usr/share/fonts/truetype/dejavu/"
 
-std::string ReadHostFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const BYTE *Bytes(const std::string &s)
 {
@@ -73,7 +65,7 @@ TEST_F(TtfTest, RealFontsAgainstFreeType)
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     for (const char *file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"}) {
         SCOPED_TRACE(file);
-        std::string image = ReadHostFile(std::string(DEJAVU) + file);
+        std::string image = HostRead(std::string(DEJAVU) + file);
         ASSERT_FALSE(image.empty());
         FT_Face face;
         ASSERT_EQ(FT_New_Memory_Face(lib, Bytes(image), (FT_Long)image.size(), 0, &face), 0);
@@ -246,7 +238,7 @@ TEST(TtfGlyphs, RealGlyphsAgainstFreeType)
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     for (const char *file : {"DejaVuSans.ttf", "DejaVuSansMono.ttf", "DejaVuSans-ExtraLight.ttf"}) {
         SCOPED_TRACE(file);
-        std::string image = ReadHostFile(std::string(DEJAVU) + file);
+        std::string image = HostRead(std::string(DEJAVU) + file);
         ASSERT_FALSE(image.empty());
         FT_Face face;
         ASSERT_EQ(FT_New_Memory_Face(lib, Bytes(image), (FT_Long)image.size(), 0, &face), 0);
