@@ -1,7 +1,7 @@
 // What the text tests share: a machine with a printer whose port writes to a file, the
 // graphics module loaded for its font resources, a PDEV on the printer with resident fonts,
 // TrueType faces of Debian's DejaVu fonts realized by the engine, and the printer's stream
-// read back with the stream reader into a model of what a printer holds: downloaded fonts
+// read back with the stream reader and its protocol checker into a model of what a printer holds: downloaded fonts
 // and their characters, the font set, and the character attributes. The model complains
 // where a printer would refuse or print wrongly: text in a font not defined, a code the font
 // does not hold, characters of a font not defined, and character angle, scale or shear
@@ -19,7 +19,7 @@
 #include "platform/engine/plat_enghost.h"
 #include "settings/drvlib.h"
 #include "tests/graphics/gdfixture.h"
-#include "tools/pxldump/pxlread.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <map>
 #include <set>
@@ -278,7 +278,8 @@ protected:
         std::string bytes = ") HP-PCL XL;2;1\n" + all.substr(seen_);
         seen_ = all.size();
         PxlJob job;
-        EXPECT_TRUE(PxlRead((const uint8_t *)bytes.data(), bytes.size(), &job)) << job.message;
+        EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job, PXL_SCOPE_PAGE))
+            << job.message;
         std::vector<TxOp> ops;
         for (const PxlItem *it : PxlOperators(job)) {
             TxOp o{PxlOperatorName(it->tag), {}, it->data};
