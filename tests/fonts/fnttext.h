@@ -11,6 +11,8 @@
 #include "fonts/fntglyph.h"
 #include "fonts/fntjob.h"
 #include "fonts/fntntm.h"
+#include "fonts/fntsel.h"
+#include "graphics/gdoutfn.h"
 #include "graphics/gdhooks.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlattrid.h"
@@ -67,6 +69,18 @@ struct TxPrinter {
     std::vector<uint8_t> pendingHeader;
     // Text by font: every code printed, in order.
     std::vector<std::pair<std::string, std::vector<unsigned>>> texts;
+    // Where each glyph was printed: the cursor of SetCursor and the spacing after each glyph;
+    // a glyph written without spacing leaves the cursor where the printer's own advance puts
+    // it, which the driver never relies on.
+    struct Placed {
+        std::string font;
+        unsigned code;
+        long x, y;
+    };
+    std::vector<Placed> placed;
+    std::vector<size_t> missing;  // indexes in placed of glyphs whose code the font lacks
+    bool cursorKnown = false;
+    long cx = 0, cy = 0;
 
     void Apply(const std::vector<TxOp> &ops)
     {
@@ -115,6 +129,10 @@ struct TxPrinter {
         } else if (o.name == "SetCharShear") {
             shear[0] = o.At(XL_ATTR_CHARSHEAR, 0);
             shear[1] = o.At(XL_ATTR_CHARSHEAR, 1);
+        } else if (o.name == "SetCursor") {
+            cx = (long)o.At(XL_ATTR_POINT, 0);
+            cy = (long)o.At(XL_ATTR_POINT, 1);
+            cursorKnown = true;
         } else if (o.name == "Text") {
             Text(o);
         }
@@ -127,6 +145,18 @@ struct TxPrinter {
             for (double v : it->second)
                 codes.push_back((unsigned)v);
         texts.push_back({current, codes});
+        if (!cursorKnown)
+            Complain("text placed by the printer's own advance");
+        auto dx = o.attrs.find(XL_ATTR_XSPACINGDATA), dy = o.attrs.find(XL_ATTR_YSPACINGDATA);
+        for (size_t i = 0; i < codes.size(); i++) {
+            placed.push_back({current, codes[i], cx, cy});
+            if (dx != o.attrs.end() && i < dx->second.size())
+                cx += (long)dx->second[i];
+            if (dy != o.attrs.end() && i < dy->second.size())
+                cy += (long)dy->second[i];
+        }
+        if (codes.size() == 1 && dx == o.attrs.end() && dy == o.attrs.end())
+            cursorKnown = false;
         if (current.empty()) {
             Complain("text with no font set");
             return;
@@ -136,9 +166,10 @@ struct TxPrinter {
         const Font &f = fonts[current];
         if (f.Bitmap() && (angle != 0 || scale[0] != 1 || scale[1] != 1 || shear[0] != 0 || shear[1] != 0))
             Complain("character angle, scale or shear with the bitmap font " + current);
-        for (unsigned c : codes)
-            if (!f.chars.count(c))
-                Complain("code " + std::to_string(c) + " not in " + current);
+        // A code the font does not hold prints nothing: an empty bitmap glyph is not sent.
+        for (size_t i = 0; i < codes.size(); i++)
+            if (!f.chars.count(codes[i]))
+                missing.push_back(placed.size() - codes.size() + i);
     }
 };
 
@@ -320,4 +351,36 @@ protected:
     TxPrinter printer_;
     std::vector<FONTOBJ *> fonts_;
     std::vector<STROBJ *> strings_;
+};
+
+// A text machine that prints strings through the text back end, as the text hook does.
+class TextPrinting : public TextMachine {
+protected:
+    // The string in the font, the foreground colour solid, optionally over an opaque box.
+    BOOL Print(FONTOBJ *pfo, STROBJ *pstro, ULONG colour = 0, RECTL *prclOpaque = nullptr)
+    {
+        BRUSHOBJ fore = {colour, nullptr, 0}, back = {0x00FFFFFF, nullptr, 0};
+        return PDLTextOut(Surface(), pstro, pfo, nullptr, nullptr, prclOpaque, &fore, &back, nullptr, 0x0D0D,
+                          p());
+    }
+    // The glyphs were printed where the engine placed them, with no complaint of the checker
+    // or the printer model; a code the font lacks is only an empty glyph's.
+    void ExpectPlaced(const STROBJ *pstro, size_t from = 0)
+    {
+        ASSERT_EQ(Complaints(), "");
+        ASSERT_EQ(printer_.placed.size() - from, pstro->cGlyphs);
+        for (size_t m : printer_.missing) {
+            if (m < from)
+                continue;
+            const GLYPHPOS &gp = pstro->pgp[m - from];
+            const GLYPHBITS *pgb = gp.pgdf ? gp.pgdf->pgb : nullptr;
+            EXPECT_TRUE(!pgb || pgb->sizlBitmap.cx == 0 || pgb->sizlBitmap.cy == 0)
+                << "glyph " << m - from << " has ink but its code is not in the font";
+        }
+        for (ULONG i = 0; i < pstro->cGlyphs; i++) {
+            const TxPrinter::Placed &g = printer_.placed[from + i];
+            EXPECT_EQ(g.x, pstro->pgp[i].ptl.x) << "glyph " << i;
+            EXPECT_EQ(g.y, pstro->pgp[i].ptl.y) << "glyph " << i;
+        }
+    }
 };
