@@ -79,6 +79,12 @@ void DestroyCharMix(PDEV *pdev, CHARMIX *pcm, BOOL bEmpty)
             PDL_DestroyCharMix(pdev, &pjfi->pFonts[pcm->iOwner], pcm);
         Unlink(pcm);
     }
+    FNT_FreeBlockChars(pjfi, pcm);
+    pcm->cAssigned = 0;
+}
+
+void FNT_FreeBlockChars(JOBFONTSINFO *pjfi, CHARMIX *pcm)
+{
     if (pjfi) {
         pjfi->cCharsFreed = (WORD)(pjfi->cCharsFreed + pcm->cDownloaded);
         pjfi->cbFreed += (DWORD)pcm->cbDownloaded;
@@ -88,7 +94,6 @@ void DestroyCharMix(PDEV *pdev, CHARMIX *pcm, BOOL bEmpty)
     pcm->cDownloaded = 0;
     pcm->fDownloaded = 0;
     pcm->cbDownloaded = 0;
-    pcm->cAssigned = 0;
 }
 
 void DeactivateCharMix(PDEV *pdev, CHARMIX *pcm, JOBFONTSINFO *pjfi, BOOL bEmpty)

@@ -176,15 +176,8 @@ void PDL_DestroyFontMap(PDEV *pdev, JOBFONT *pjf, FONTMAP *pfm)
         pfm->afSubFontSent[k] = 0;
     }
     JOBFONTSINFO *pjfi = FNT_JobFonts(pdev);
-    for (CHARMIX *pcm = pfm->pBlocks; pcm && pjfi; pcm = pcm->pNextOfFont) {
-        pjfi->cCharsFreed = (WORD)(pjfi->cCharsFreed + pcm->cDownloaded);
-        pjfi->cbFreed += (DWORD)pcm->cbDownloaded;
-        pjfi->cCharsIn = (WORD)(pjfi->cCharsIn > pcm->cDownloaded ? pjfi->cCharsIn - pcm->cDownloaded : 0);
-        pjfi->cbIn = pjfi->cbIn > (DWORD)pcm->cbDownloaded ? pjfi->cbIn - (DWORD)pcm->cbDownloaded : 0;
-        pcm->cDownloaded = 0;
-        pcm->fDownloaded = 0;
-        pcm->cbDownloaded = 0;
-    }
+    for (CHARMIX *pcm = pfm->pBlocks; pcm; pcm = pcm->pNextOfFont)
+        FNT_FreeBlockChars(pjfi, pcm);
     pdev->szJobFontName[0] = 0;
     pdev->adwSetFontCache[FNT_SFC_STATE] = (DWORD)-1;
 }

@@ -139,6 +139,9 @@ LONG EstimateTTBitmapCharSize(const NTFONTINFO *pfi);
 void ActivateCharMix(JOBFONTSINFO *pjfi, CHARMIX *pcm);
 void DeactivateCharMix(struct _PDEV *pdev, CHARMIX *pcm, JOBFONTSINFO *pjfi, BOOL bEmpty);
 void DestroyCharMix(struct _PDEV *pdev, CHARMIX *pcm, BOOL bEmpty);
+// The block's downloaded characters and bytes move from the printer's totals to the freed
+// ones; the block then holds none downloaded (its assigned slots stay).
+void FNT_FreeBlockChars(JOBFONTSINFO *pjfi, CHARMIX *pcm);
 CHARMIX *LocateCharInFontMap(const FONTMAP *pfm, WORD wKey, WORD *pwSlot);
 // The block (and slot) for a record: one of the font holding its character, the font's
 // newest block with room, or the ring head reused; NULL when the head is the protected block.

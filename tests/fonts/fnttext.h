@@ -256,14 +256,8 @@ protected:
         PLAT_FONTDESC d = {};
         d.flFontType = FO_TYPE_TRUETYPE | flSim;
         d.pwszFile = path.c_str();
-        d.lHeight = lHeight;
         d.lWidth = lWidth;
-        d.lEscapement = lEscapement;
-        FONTOBJ *pfo = PLAT_EngCreateFont(&d);
-        EXPECT_NE(pfo, nullptr) << file;
-        if (pfo)
-            fonts_.push_back(pfo);
-        return pfo;
+        return Realize(&d, lHeight, lEscapement);
     }
     // A resident face of the device.
     FONTOBJ *Device(ULONG iFace, LONG lHeight, LONG lEscapement = 0)
@@ -272,17 +266,29 @@ protected:
         d.flFontType = FO_TYPE_DEVICE;
         d.iFace = iFace;
         d.hdev = hdev_;
-        d.lHeight = lHeight;
-        d.lEscapement = lEscapement;
-        FONTOBJ *pfo = PLAT_EngCreateFont(&d);
-        EXPECT_NE(pfo, nullptr) << iFace;
+        return Realize(&d, lHeight, lEscapement);
+    }
+    // The engine's font of a description at a size and angle, deleted with the test.
+    FONTOBJ *Realize(PLAT_FONTDESC *pd, LONG lHeight, LONG lEscapement)
+    {
+        pd->lHeight = lHeight;
+        pd->lEscapement = lEscapement;
+        FONTOBJ *pfo = PLAT_EngCreateFont(pd);
+        EXPECT_NE(pfo, nullptr) << "face " << pd->iFace << ", error " << GetLastError();
         if (pfo)
             fonts_.push_back(pfo);
         return pfo;
     }
     // A string of the font at (x, y), advancing by the glyphs' widths.
     STROBJ *String(FONTOBJ *pfo, const std::u16string &text, LONG x = 100, LONG y = 200, FLONG flAccel = 0,
-                   DWORD dwCodePage = 1252, ULONG cBatch = 0, BOOL fNoPositions = FALSE)
+                   DWORD dwCodePage = 1252)
+    {
+        return String(pfo, text, x, y, flAccel, dwCodePage, [](PLAT_STRINGDESC *) {});
+    }
+    // The same with more of the description set by a function.
+    template <class F>
+    STROBJ *String(FONTOBJ *pfo, const std::u16string &text, LONG x, LONG y, FLONG flAccel, DWORD dwCodePage,
+                   F more)
     {
         PLAT_STRINGDESC d = {};
         d.pwsz = text.c_str();
@@ -290,8 +296,7 @@ protected:
         d.ptlOrigin = POINTL{x, y};
         d.flAccel = flAccel;
         d.dwCodePage = dwCodePage;
-        d.cBatch = cBatch;
-        d.fNoPositions = fNoPositions;
+        more(&d);
         STROBJ *s = PLAT_EngCreateString(pfo, &d);
         EXPECT_NE(s, nullptr);
         if (s)

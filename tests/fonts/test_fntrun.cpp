@@ -86,16 +86,8 @@ TEST_F(RunTest, RunShapes)
     EXPECT_EQ(cursors[0]->At(XL_ATTR_POINT, 0), 300);
     EXPECT_EQ(cursors[0]->At(XL_ATTR_POINT, 1), 400);
 
-    PLAT_STRINGDESC d = {};
-    std::u16string text = u"fixed";
-    d.pwsz = text.c_str();
-    d.cwc = (ULONG)text.size();
-    d.ptlOrigin = POINTL{100, 100};
-    d.ulCharInc = 37;
-    d.dwCodePage = 1252;
-    STROBJ *fixed = PLAT_EngCreateString(pfo, &d);
+    STROBJ *fixed = String(pfo, u"fixed", 100, 100, 0, 1252, [](PLAT_STRINGDESC *d) { d->ulCharInc = 37; });
     ASSERT_NE(fixed, nullptr);
-    strings_.push_back(fixed);
     ASSERT_TRUE(Print(pfo, fixed));
     ops = Sent();
     texts = Only(ops, "Text");

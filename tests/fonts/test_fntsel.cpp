@@ -104,14 +104,8 @@ TEST_F(SelectTest, ResidentCodes)
     }
     EXPECT_TRUE(SubStringIsDevice(String(pfo, u"caf\u00E9 \u20AC5")));
     EXPECT_FALSE(SubStringIsDevice(String(pfo, u"\u0101")));
-    PLAT_STRINGDESC d = {};
-    d.pwsz = u"abc";
-    d.cwc = 3;
-    d.dwCodePage = 1252;
-    d.fNoText = TRUE;
-    STROBJ *none = PLAT_EngCreateString(pfo, &d);
+    STROBJ *none = String(pfo, u"abc", 0, 0, 0, 1252, [](PLAT_STRINGDESC *d) { d->fNoText = TRUE; });
     ASSERT_NE(none, nullptr);
-    strings_.push_back(none);
     EXPECT_FALSE(SubStringIsDevice(none)) << "no text to look at";
 }
 
@@ -342,17 +336,12 @@ TEST_F(SelectTest, BoxColourAndBatches)
     EXPECT_LT(at("SetPenSource"), at("Rectangle"));
     EXPECT_LT(at("SetBrushSource"), at("Text"));
 
-    PLAT_STRINGDESC d = {};
     std::u16string text = u"batches of three";
-    d.pwsz = text.c_str();
-    d.cwc = (ULONG)text.size();
-    d.ptlOrigin = POINTL{100, 300};
-    d.dwCodePage = 1252;
-    d.cBatch = 3;
-    d.fNoPositions = TRUE;
-    STROBJ *s = PLAT_EngCreateString(pfo, &d);
+    STROBJ *s = String(pfo, text, 100, 300, 0, 1252, [](PLAT_STRINGDESC *d) {
+        d->cBatch = 3;
+        d->fNoPositions = TRUE;
+    });
     ASSERT_NE(s, nullptr);
-    strings_.push_back(s);
     size_t from = printer_.texts.size();
     ASSERT_TRUE(Print(pfo, s));
     Sent();
