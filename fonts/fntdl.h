@@ -61,7 +61,8 @@ LONG DownloadTTBitmapChar(struct _PDEV *pdev, NTFONTINFO *pfi, CHARINFO *pci, JO
 // The glyph emboldened by k pixels to the right and down, k from the text height: a new block
 // (DRVLIB_FreeBlock) with its new width and height; NULL (nothing changed) for an empty
 // glyph, a resolution it cannot use or when memory runs out.
-BYTE *EmboldenBitmap(struct _PDEV *pdev, const NTFONTINFO *pfi, const BYTE *pBits, LONG *pWidth, LONG *pHeight);
+BYTE *EmboldenBitmap(struct _PDEV *pdev, const NTFONTINFO *pfi, const BYTE *pBits, LONG *pWidth,
+                     LONG *pHeight);
 
 // ---- eviction and removal
 // The empty characters of a block's downloaded slots, in one character bracket.

@@ -10,6 +10,8 @@
 #include "pclxl/xlops.h"
 #include "pclxl/xltoken.h"
 #include "platform/kernel/platform.h"
+#include "raster/rslayout.h"
+#include "raster/rsscale.h"
 #include "settings/drvlib.h"
 
 #include <stdio.h>
@@ -33,7 +35,8 @@ struct SentGlyphs {
 
 // Sends a glyph and, for a composite, the glyphs it is made of, nested ones too, under the
 // component code; a part that cannot be sent ends the walk. Adds len + 8 of each to *pcb.
-BOOL SendGlyph(PDEV *pdev, const TTFINFO *pti, WORD wGlyph, WORD wCode, int depth, SentGlyphs *pSent, LONG *pcb)
+BOOL SendGlyph(PDEV *pdev, const TTFINFO *pti, WORD wGlyph, WORD wCode, int depth, SentGlyphs *pSent,
+               LONG *pcb)
 {
     if (pSent->n >= FNT_COMPONENTS_MAX)
         return FALSE;
@@ -201,9 +204,9 @@ LONG DownloadTTBitmapChar(PDEV *pdev, NTFONTINFO *pfi, CHARINFO *pci, JOBFONT *,
         bits = pOwned ? pOwned : bits;
     }
     if (GdNupOn(pdev)) {
-        left = FntScaleNupWd(pdev, left);
+        left = RsScaleNupWd(pdev, left);
         top = GdScaleNupHt(pdev, top);
-        BYTE *pScaled = FntScaleBitmap(pdev, bits, &w, &h);
+        BYTE *pScaled = ScaleBitmap(pdev, bits, &w, &h);
         DRVLIB_FreeBlock(pOwned);
         pOwned = pScaled;
         bits = pScaled;

@@ -1,16 +1,17 @@
 // Glyph runs: records, widths and codes of a batch, the character attributes of simulated
 // styles, and SetCursor and Text operators with the spacing of the engine's positions.
+#include "fonts/fntrun.h"
 #include "fonts/fntdl.h"
 #include "fonts/fntfaces.h"
-#include "fonts/fntrun.h"
-#include "fonts/fntsel.h"
 #include "fonts/fntseam.h"
+#include "fonts/fntsel.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdseam.h"
 #include "pclxl/xlfontop.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xltext.h"
 #include "platform/kernel/platform.h"
+#include "raster/rslayout.h"
 #include "settings/drvlib.h"
 
 #include <string.h>
@@ -58,7 +59,7 @@ BOOL WriteChunk(PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, ULONG 
     for (ULONG i = 0; i < n; i++) {
         LONG x = 0, y = 0;
         if (pstro && pstro->ulCharInc) {
-            x = bNup ? FntScaleNupWd(pdev, (LONG)pstro->ulCharInc) : (LONG)pstro->ulCharInc;
+            x = bNup ? RsScaleNupWd(pdev, (LONG)pstro->ulCharInc) : (LONG)pstro->ulCharInc;
             y = bNup ? GdScaleNupHt(pdev, (LONG)pstro->ulCharInc) : (LONG)pstro->ulCharInc;
         } else {
             GetTextSpace(pdev, pci[i].pgp, &x, &y, bNup);
@@ -152,7 +153,7 @@ void GetTextSpace(PDEV *pdev, const GLYPHPOS *pgp, LONG *pdx, LONG *pdy, BOOL bN
 {
     LONG x = pgp->ptl.x, y = pgp->ptl.y;
     if (bNup) {
-        x = FntScaleNupWd(pdev, x);
+        x = RsScaleNupWd(pdev, x);
         y = GdScaleNupHt(pdev, y);
     }
     *pdx = x - pdev->lGlyphX;
@@ -187,8 +188,8 @@ void ResetOutLineCharFeature(PDEV *pdev)
     PCLSetCharShear(pdev, 0.0f, 0.0f);
 }
 
-BOOL OutputString(PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, ULONG cGlyphs, const FNTSUBST *psub,
-                  FONTOBJ *, STROBJ *pstro)
+BOOL OutputString(PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, ULONG cGlyphs,
+                  const FNTSUBST *psub, FONTOBJ *, STROBJ *pstro)
 {
     if (!cGlyphs)
         return TRUE;
@@ -211,7 +212,7 @@ BOOL OutputString(PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, ULON
     }
     POINTL pen = pci[0].pgp->ptl;
     if (bNup) {
-        pen.x = FntScaleNupWd(pdev, pen.x);
+        pen.x = RsScaleNupWd(pdev, pen.x);
         pen.y = GdScaleNupHt(pdev, pen.y);
     }
     BOOL ok = TRUE;
@@ -220,7 +221,7 @@ BOOL OutputString(PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, ULON
         // A chunk's last glyph steps to the next chunk's first.
         ok = WriteChunk(pdev, pjf, pfi, pci + at, n, dx, dy, &pen, bNup, o, pstro) && ok;
         if (at + n < cGlyphs && !(pstro && pstro->ulCharInc)) {
-            pen.x = bNup ? FntScaleNupWd(pdev, pci[at + n].pgp->ptl.x) : pci[at + n].pgp->ptl.x;
+            pen.x = bNup ? RsScaleNupWd(pdev, pci[at + n].pgp->ptl.x) : pci[at + n].pgp->ptl.x;
             pen.y = bNup ? GdScaleNupHt(pdev, pci[at + n].pgp->ptl.y) : pci[at + n].pgp->ptl.y;
         }
     }
@@ -228,8 +229,8 @@ BOOL OutputString(PDEV *pdev, JOBFONT *pjf, NTFONTINFO *pfi, CHARINFO *pci, ULON
     return ok;
 }
 
-BOOL GetAllCodeWidths(PDEV *pdev, CHARINFO *pci, STROBJ *pstro, FONTOBJ *pfo, GLYPHPOS *pgp, const NTFONTINFO *pfi,
-                      ULONG cGlyphs)
+BOOL GetAllCodeWidths(PDEV *pdev, CHARINFO *pci, STROBJ *pstro, FONTOBJ *pfo, GLYPHPOS *pgp,
+                      const NTFONTINFO *pfi, ULONG cGlyphs)
 {
     if (!pfo || !pgp || !pfi || !pci)
         return FALSE;
@@ -242,7 +243,8 @@ BOOL GetAllCodeWidths(PDEV *pdev, CHARINFO *pci, STROBJ *pstro, FONTOBJ *pfo, GL
         } else {
             c.sWidth = (SHORT)GetGlyphAdvanceWidth(pfo, pgp[i].hg);
             if (pfi->dwKind == FNT_KIND_DEVICE)
-                c.wCode = ValidateDeviceChar(pstro, c.wChar, c.wCode >= 0xF000 ? (WORD)(c.wCode & 0xFF) : c.wCode);
+                c.wCode =
+                    ValidateDeviceChar(pstro, c.wChar, c.wCode >= 0xF000 ? (WORD)(c.wCode & 0xFF) : c.wCode);
         }
         c.pgp = &pgp[i];
     }

@@ -1,4 +1,4 @@
-// Stand-ins for the configuration readers, the raster code and the layout engine.
+// Stand-ins for the configuration readers and the layout engine.
 #include "fonts/fntseam.h"
 #include "graphics/gdpdev.h"
 #include "settings/cfgcacheread.h"
@@ -49,24 +49,6 @@ BOOL FntFindTrueTypeSubst(PDEV *pdev, LPCWSTR pwszFamily, LPWSTR pwszDevice, DWO
     return found;
 }
 
-BOOL FntSetObjectType(PDEV *pdev, BYTE type)
-{
-    if (!pdev)
-        return FALSE;
-    pdev->bObjectType = type;
-    return TRUE;
-}
-
-BYTE *FntScaleBitmap(PDEV *, const BYTE *, LONG *, LONG *)
-{
-    return nullptr;
-}
-
-LONG FntScaleNupWd(PDEV *, LONG v)
-{
-    return v;
-}
-
 WORD FntNupQuadrant(PDEV *)
 {
     return 0;
@@ -75,16 +57,6 @@ WORD FntNupQuadrant(PDEV *)
 BOOL FntNupRotated(PDEV *)
 {
     return FALSE;
-}
-
-LONG FntSubPageScaleX(PDEV *)
-{
-    return 1000;
-}
-
-LONG FntSubPageScaleY(PDEV *)
-{
-    return 1000;
 }
 
 LONG FntScaleBase(PDEV *)

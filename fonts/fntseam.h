@@ -16,22 +16,11 @@ DWORD FntDLPrinterMemory(struct _PDEV *pdev);
 // here until that code exists, walking the value's whole 128-byte records only.
 BOOL FntFindTrueTypeSubst(struct _PDEV *pdev, LPCWSTR pwszFamily, LPWSTR pwszDevice, DWORD cchDevice);
 
-// SEAM: the colour-correction object type of what is drawn next (DRVCC_SetObjectType of the
-// raster code); records the type and succeeds until that code exists.
-BOOL FntSetObjectType(struct _PDEV *pdev, BYTE type);
-// SEAM: a 1-bit glyph bitmap scaled to the N-up sub-page (ScaleBitmap of the bitmap
-// stretchers), in a new block the caller frees with DRVLIB_FreeBlock; NULL until that code
-// exists (N-up is never on before then).
-BYTE *FntScaleBitmap(struct _PDEV *pdev, const BYTE *pBits, LONG *pWidth, LONG *pHeight);
-
-// SEAM: the layout engine's N-up state: a width scaled by the sub-page's x scale
-// (ScaleNupWd), the quadrant of the negated rotation of the current sub-page (GetQuadrant),
-// whether that rotation's quadrant is odd, the sub-page's x and y scales and the layout
-// state's scale base. Until the layout engine exists N-up is off: a width keeps its value,
-// quadrant 0, no rotation, scales and base 1000.
-LONG FntScaleNupWd(struct _PDEV *pdev, LONG v);
+// SEAM: the layout engine's N-up state that only text reads: the quadrant of the negated
+// rotation of the current sub-page (GetQuadrant), whether that rotation's quadrant is odd,
+// and the layout state's scale base. Until the layout engine exists N-up is off: quadrant 0,
+// no rotation, base 1000. (The scaled widths and the sub-page scales are the raster code's
+// stand-ins, raster/rslayout.h.)
 WORD FntNupQuadrant(struct _PDEV *pdev);
 BOOL FntNupRotated(struct _PDEV *pdev);
-LONG FntSubPageScaleX(struct _PDEV *pdev);
-LONG FntSubPageScaleY(struct _PDEV *pdev);
 LONG FntScaleBase(struct _PDEV *pdev);

@@ -1,8 +1,8 @@
 // Text output: the font description of a call, its job font, the resident font that prints it
 // instead when it is substituted, the state of the page around the glyphs, and the glyphs.
+#include "fonts/fntsel.h"
 #include "fonts/fntdl.h"
 #include "fonts/fntfaces.h"
-#include "fonts/fntsel.h"
 #include "fonts/fntseam.h"
 #include "fonts/fntsize.h"
 #include "graphics/gdgstate.h"
@@ -14,13 +14,13 @@
 #include "pclxl/xlpath.h"
 #include "pclxl/xlsource.h"
 #include "platform/kernel/platform.h"
+#include "raster/rscolor.h"
+#include "raster/rslayout.h"
 #include "settings/drvlib.h"
 
 #include <math.h>
 #include <string.h>
 
-#define FNT_OBJTYPE_TEXT 0
-#define FNT_OBJTYPE_VECTOR 9
 #define FNT_ROP_TEXT 252       // the ROP3 text is painted with
 #define FNT_MIX_OPAQUE 0xFCFC  // the opaque rectangle's mix
 
@@ -230,7 +230,8 @@ BOOL PCLSetDeviceFont(PDEV *pdev, LONG lHeight, ULONG iFace, const PCLNTM *)
 {
     if (iFace == 0 || iFace > pdev->cResidentFonts)
         return FALSE;
-    BOOL ok = PCLSetFont(pdev, pcl6fttab[iFace - 1], FNT_XLNAME_LEN, CharSize(pdev, lHeight), (WORD)pdev->dwSymbolSet);
+    BOOL ok = PCLSetFont(pdev, pcl6fttab[iFace - 1], FNT_XLNAME_LEN, CharSize(pdev, lHeight),
+                         (WORD)pdev->dwSymbolSet);
     pdev->dwFontHeight = (DWORD)lHeight;
     return ok;
 }
@@ -275,8 +276,8 @@ JOBFONT *SubstituteDLFont(PDEV *pdev, FONTOBJ *pfo, NTFONTINFO *pfi, JOBFONT *pj
     return pSoft;
 }
 
-BOOL PDLTextOut(SURFOBJ *, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *, RECTL *prclOpaque, BRUSHOBJ *pboFore,
-                BRUSHOBJ *pboOpaque, POINTL *, MIX, PDEV *pdev)
+BOOL PDLTextOut(SURFOBJ *, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *, RECTL *prclOpaque,
+                BRUSHOBJ *pboFore, BRUSHOBJ *pboOpaque, POINTL *, MIX, PDEV *pdev)
 {
     if (!pdev || !pdev->pdm || !pstro || !pfo) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -295,18 +296,19 @@ BOOL PDLTextOut(SURFOBJ *, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *, R
     BOOL complex = FALSE;
     bDoHPGLClipObj(pdev, pco, nullptr, 0, &complex, TRUE);
     if (prclOpaque) {
-        FntSetObjectType(pdev, FNT_OBJTYPE_VECTOR);
+        DRVCC_SetObjectType(pdev, OBJTYPE_VECTOR);
         PCLSetNullPen(pdev);
         PrepHPGLFill(pdev, FNT_MIX_OPAQUE, 0, pboOpaque, FALSE);
         PCLRectangle(pdev, prclOpaque->left, prclOpaque->top, prclOpaque->right, prclOpaque->bottom);
     }
-    FntSetObjectType(pdev, FNT_OBJTYPE_TEXT);
+    DRVCC_SetObjectType(pdev, OBJTYPE_TEXT);
     SetLogicalOperator(pdev, FNT_ROP_TEXT, FALSE);
     SetPDLTransparency(pdev, 1, 0);
     SetPDLForeColor(pdev, colour);
 
     // Bitmaps under N-up are scaled to the sub-page already: the page scale is undone around them.
-    FLOAT base = (FLOAT)FntScaleBase(pdev), xs = (FLOAT)FntSubPageScaleX(pdev), ys = (FLOAT)FntSubPageScaleY(pdev);
+    FLOAT base = (FLOAT)FntScaleBase(pdev), xs = (FLOAT)RsSubPageScaleX(pdev),
+          ys = (FLOAT)RsSubPageScaleY(pdev);
     BOOL scaled = GdNupOn(pdev) && sub.fBitmapText && base != 0 && xs != 0 && ys != 0;
     if (scaled) {
         PCLSetPageScale(pdev, base / xs, base / ys);

@@ -74,7 +74,8 @@ BOOL InCodePage(DWORD cp, std::initializer_list<DWORD> cps)
     return FALSE;
 }
 
-ULONG UserSubstitute(PDEV *pdev, STROBJ *pstro, const IFIMETRICS *pifi, LPCWSTR pwszFamily, const NTFONTINFO *pfi)
+ULONG UserSubstitute(PDEV *pdev, STROBJ *pstro, const IFIMETRICS *pifi, LPCWSTR pwszFamily,
+                     const NTFONTINFO *pfi)
 {
     if (!InCodePage(STROBJ_dwGetCodePage(pstro), {1252, 0}))
         return 0;

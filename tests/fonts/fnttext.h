@@ -1,11 +1,11 @@
 // What the text tests share: a machine with a printer whose port writes to a file, the
 // graphics module loaded for its font resources, a PDEV on the printer with resident fonts,
 // TrueType faces of Debian's DejaVu fonts realized by the engine, and the printer's stream
-// read back with the stream reader and its protocol checker into a model of what a printer holds: downloaded fonts
-// and their characters, the font set, and the character attributes. The model complains
-// where a printer would refuse or print wrongly: text in a font not defined, a code the font
-// does not hold, characters of a font not defined, and character angle, scale or shear
-// (not the default) with text in a bitmap font.
+// read back with the stream reader and its protocol checker into a model of what a printer
+// holds: downloaded fonts and their characters, the font set, the character attributes and
+// where each glyph lands. The model complains where a printer would refuse or print wrongly:
+// text in a font not defined, characters of a font not defined, text placed by the printer's
+// own advance, and character angle, scale or shear (not the default) with a bitmap font.
 #pragma once
 #include "fonts/fntdl.h"
 #include "fonts/fntglyph.h"

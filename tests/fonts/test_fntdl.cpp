@@ -28,8 +28,8 @@ std::string B16(unsigned v)
 
 uint32_t U32(const std::string &s, size_t at)
 {
-    return (uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 | (uint32_t)(uint8_t)s[at + 2] << 8 |
-           (uint8_t)s[at + 3];
+    return (uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 |
+           (uint32_t)(uint8_t)s[at + 2] << 8 | (uint8_t)s[at + 3];
 }
 
 class DownloadTest : public TextMachine {
@@ -110,7 +110,8 @@ TEST_F(DownloadTest, BitmapFontHeaderBytes)
         p()->lJobFontId = 100;
         ASSERT_TRUE(DownloadTTBitmapFont(p(), &fi_, 108));
         std::vector<TxOp> ops = Sent();
-        ASSERT_EQ(Names(ops), (std::vector<std::string>{"BeginFontHeader", "ReadFontHeader", "EndFontHeader"}));
+        ASSERT_EQ(Names(ops),
+                  (std::vector<std::string>{"BeginFontHeader", "ReadFontHeader", "EndFontHeader"}));
         EXPECT_EQ(ops[0].Text(XL_ATTR_FONTNAME), "BTT108");
         EXPECT_EQ(ops[0].At(XL_ATTR_FONTFORMAT), 0);
         EXPECT_EQ(ops[1].At(XL_ATTR_FONTHEADERLENGTH), 24);
@@ -139,8 +140,8 @@ TEST_F(DownloadTest, OutlineHeaderOfAnUnhintedFont)
     ASSERT_TRUE(TtFindEntry(font, 0, "maxp", &me, &mo, &ml));
     std::string want = std::string("\x00\x00\x02\x75\x01\x00", 6) + B16(5) + "GT" + TtU32(148) +
                        font.substr(0, 4) + B16(3) + font.substr(6, 6) + "gdir" + std::string(12, '\0') +
-                       font.substr(he, 8) + TtU32(60) + TtU32(54) + font.substr(me, 8) + TtU32(116) + TtU32(32) +
-                       font.substr(ho, 54) + std::string(2, '\0') + font.substr(mo, 32) +
+                       font.substr(he, 8) + TtU32(60) + TtU32(54) + font.substr(me, 8) + TtU32(116) +
+                       TtU32(32) + font.substr(ho, 54) + std::string(2, '\0') + font.substr(mo, 32) +
                        std::string("\xFF\xFF\x00\x00\x00\x00", 6);
     ASSERT_EQ(want.size(), 168u);
     EXPECT_EQ(ops[1].data, Bytes(want));
@@ -187,7 +188,8 @@ TEST_F(DownloadTest, OutlineHeadersOfRealFonts)
             std::string tag(h.begin() + e, h.begin() + e + 4);
             ASSERT_EQ(tag, row.tags[i]);
             if (tag == "gdir") {
-                EXPECT_EQ(std::vector<uint8_t>(h.begin() + e + 4, h.begin() + e + 16), std::vector<uint8_t>(12, 0));
+                EXPECT_EQ(std::vector<uint8_t>(h.begin() + e + 4, h.begin() + e + 16),
+                          std::vector<uint8_t>(12, 0));
                 continue;
             }
             size_t fe;
@@ -197,7 +199,8 @@ TEST_F(DownloadTest, OutlineHeadersOfRealFonts)
             EXPECT_EQ(u32(e + 8), next) << tag;
             EXPECT_EQ(u32(e + 12), fl) << "the font's length";
             uint32_t sent = tag == "head" ? 54 : tag == "maxp" ? 32 : fl;
-            EXPECT_EQ(std::string(h.begin() + 14 + next, h.begin() + 14 + next + sent), font.substr(fo, sent)) << tag;
+            EXPECT_EQ(std::string(h.begin() + 14 + next, h.begin() + 14 + next + sent), font.substr(fo, sent))
+                << tag;
             next += (fl + 3) & ~3u;
         }
         EXPECT_EQ(next, segment);
@@ -230,14 +233,15 @@ TEST_F(DownloadTest, FacesRefusedAsOutlineFonts)
     {
         std::string glyf, loca;
         TtGlyfLoca({"", TtSimpleGlyph(4)}, true, &glyf, &loca);
-        bigFpgm = TtFont({{"cmap", TtCmap({{{3, 1}, TtCmap4({{0x41, 0x41, 1 - 0x41, {}}, {0xFFFF, 0xFFFF, 1, {}}})}})},
-                          {"fpgm", std::string(70000, '\xB0')},
-                          {"glyf", glyf},
-                          {"head", TtHead(1)},
-                          {"hhea", TtHhea(2)},
-                          {"hmtx", TtHmtx({{500, 0}, {600, 0}})},
-                          {"loca", loca},
-                          {"maxp", TtMaxp(2)}});
+        bigFpgm = TtFont(
+            {{"cmap", TtCmap({{{3, 1}, TtCmap4({{0x41, 0x41, 1 - 0x41, {}}, {0xFFFF, 0xFFFF, 1, {}}})}})},
+             {"fpgm", std::string(70000, '\xB0')},
+             {"glyf", glyf},
+             {"head", TtHead(1)},
+             {"hhea", TtHhea(2)},
+             {"hmtx", TtHmtx({{500, 0}, {600, 0}})},
+             {"loca", loca},
+             {"maxp", TtMaxp(2)}});
     }
     std::string mac = small;
     {
@@ -272,7 +276,8 @@ TEST_F(DownloadTest, FacesRefusedAsOutlineFonts)
         ci.wCode = 0x7F3;  // sub-font 7
         EXPECT_EQ(PDL_SelectDLSymSet(p(), FNT_JobFonts(p()), pjf, &fi_, &ci, FALSE), 107);
         std::vector<TxOp> ops = Sent();
-        ASSERT_EQ(Names(ops), (std::vector<std::string>{"BeginFontHeader", "ReadFontHeader", "EndFontHeader"}));
+        ASSERT_EQ(Names(ops),
+                  (std::vector<std::string>{"BeginFontHeader", "ReadFontHeader", "EndFontHeader"}));
         EXPECT_EQ(ops[0].Text(XL_ATTR_FONTNAME), "BTT107") << "the bitmap sub-font's header only";
         EXPECT_EQ(pjf->dwKind, (DWORD)FNT_KIND_BITMAP);
         EXPECT_EQ(pjf->wId, 100);

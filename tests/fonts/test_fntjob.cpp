@@ -51,7 +51,8 @@ protected:
     }
     // Downloads a string's glyphs piece by piece as the glyph runs do; the device codes of
     // its glyphs, and the size of each piece.
-    std::vector<unsigned> Download(JOBFONT *pjf, NTFONTINFO *pfi, STROBJ *pstro, std::vector<ULONG> *pPieces = nullptr)
+    std::vector<unsigned> Download(JOBFONT *pjf, NTFONTINFO *pfi, STROBJ *pstro,
+                                   std::vector<ULONG> *pPieces = nullptr)
     {
         std::vector<unsigned> codes;
         ops_.clear();
@@ -214,7 +215,8 @@ TEST_F(JobFontTest, BudgetBelowOneCharacter)
         if (o.name == "BeginChar" || o.name == "ReadChar")
             seq.push_back(o.name == "BeginChar" ? "[" : std::to_string((int)o.At(XL_ATTR_CHARCODE)) +
                                                           (o.data.size() == 10 && o.data[3] == 8 ? "e" : ""));
-    EXPECT_EQ(seq, (std::vector<std::string>{"[", "2032", "[", "2032e", "[", "2016", "[", "2016e", "[", "2000"}))
+    EXPECT_EQ(seq,
+              (std::vector<std::string>{"[", "2032", "[", "2032e", "[", "2016", "[", "2016e", "[", "2000"}))
         << "before each character the one before is emptied";
     JOBFONTSINFO *pjfi = FNT_JobFonts(p());
     EXPECT_EQ(pjfi->cCharsIn, 1);
@@ -222,8 +224,8 @@ TEST_F(JobFontTest, BudgetBelowOneCharacter)
 }
 
 // Budget edges: a character whose estimate reaches the budget exactly is sent beside what the
-// printer holds; one byte less and the least recent block is emptied first. A bitmap character far larger than the budget is
-// still sent, alone in its piece.
+// printer holds; one byte less and the least recent block is emptied first. A bitmap
+// character far larger than the budget is still sent, alone in its piece.
 TEST_F(JobFontTest, BudgetEdges)
 {
     FONTOBJ *pfo = TrueType("DejaVuSans.ttf", 50);

@@ -182,7 +182,8 @@ TEST_F(RunTest, WhenSetFontIsWritten)
     PCL6InitializePageGS(p());
     printer_.current.clear();  // the printer starts the page with no font
     EXPECT_EQ(setFonts(f6, u"new page"), V{"OTT100@" + std::to_string(600 * 600 / 7200.0f)});
-    EXPECT_EQ(setFonts(courier, u"resident, new page"), V{"Courier         @" + std::to_string(600 * 600 / 7200.0f)});
+    EXPECT_EQ(setFonts(courier, u"resident, new page"),
+              V{"Courier         @" + std::to_string(600 * 600 / 7200.0f)});
     EXPECT_EQ(setFonts(f12, u"bigger"), V{"OTT100@" + std::to_string(1200 * 600 / 7200.0f)});
     EXPECT_EQ(Complaints(), "");
 }
@@ -204,8 +205,9 @@ TEST_F(RunTest, SimulatedStylesAndScale)
         else if (o.name == "Text" && (seq.empty() || seq.back() != "text"))
             seq.push_back("text");
     }
-    EXPECT_EQ(seq, (std::vector<std::string>{"bold " + std::to_string(0.015f), "shear " + std::to_string(0.316f) + " 0.000000",
-                                             "text", "bold 0.000000", "shear 0.000000 0.000000"}));
+    EXPECT_EQ(seq, (std::vector<std::string>{"bold " + std::to_string(0.015f),
+                                             "shear " + std::to_string(0.316f) + " 0.000000", "text",
+                                             "bold 0.000000", "shear 0.000000 0.000000"}));
 
     FONTOBJ *wide = TrueType("DejaVuSans.ttf", 100, 0, 0, 150);
     ASSERT_TRUE(Print(wide, String(wide, u"wide")));
@@ -238,7 +240,8 @@ TEST_F(RunTest, ResidentAdvances)
         ASSERT_TRUE(FNT_PfmWidth(pa, c, &w));
         EXPECT_EQ(GetDeviceFontAdvanceWidth(p(), arial, c, 1000), (LONG)floor(w * 83.0 / 2048 + 0.5)) << c;
     }
-    EXPECT_EQ(GetDeviceFontAdvanceWidth(p(), courier, 0x41, 1000), (LONG)floor(1229 * 1000.0 / 12 / 2048 + 0.5));
+    EXPECT_EQ(GetDeviceFontAdvanceWidth(p(), courier, 0x41, 1000),
+              (LONG)floor(1229 * 1000.0 / 12 / 2048 + 0.5));
     EXPECT_EQ(GetDeviceFontAdvanceWidth(p(), courier, 0x41, 1200), (LONG)floor(1229 * 100.0 / 2048 + 0.5));
     for (SHORT dpi : {7201, 0, -600}) {
         Open(GdSettings(dpi, 600), 4);

@@ -72,7 +72,8 @@ TEST(FontSymbolSets, ResidentFaces)
         ULONG face;
         WORD value;
         CHAR letter;
-    } rows[] = {{40, 621, 'M'}, {75, 621, 'M'}, {45, 18540, 'L'}, {76, 460, 'L'}, {1, 629, 'U'}, {36, 629, 'U'}};
+    } rows[] = {{40, 621, 'M'}, {75, 621, 'M'}, {45, 18540, 'L'},
+                {76, 460, 'L'}, {1, 629, 'U'},  {36, 629, 'U'}};
     for (const auto &r : rows) {
         WORD v = 0;
         CHAR l = 0;
@@ -357,7 +358,8 @@ TEST_F(SelectTest, BoxColourAndBatches)
 // scale or shear, which the checker would refuse; every glyph lands in its place.
 TEST_F(SelectTest, OutlineFallbackIsBitmapText)
 {
-    machine_.Install("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", FntTestFontPath("Nimbus.otf"));
+    machine_.Install("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+                     FntTestFontPath("Nimbus.otf"));
     p()->pdm->bTTDownload = 1;
     FONTOBJ *pfo = TrueType("Nimbus.otf", 60, FO_SIM_BOLD | FO_SIM_ITALIC, 300, 90);
     ASSERT_NE(pfo, nullptr);

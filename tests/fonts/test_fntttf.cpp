@@ -63,7 +63,8 @@ TEST_F(TtfTest, RealFontsAgainstFreeType)
 {
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-    for (const char *file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"}) {
+    for (const char *file :
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"}) {
         SCOPED_TRACE(file);
         std::string image = HostRead(std::string(DEJAVU) + file);
         ASSERT_FALSE(image.empty());

@@ -57,7 +57,8 @@ std::string TtFont(const std::vector<TtTable> &tables, uint32_t version)
     std::string bodies;
     for (const TtTable &t : tables) {
         std::string tag = (t.tag + "    ").substr(0, 4);
-        out += tag + TtU32(Checksum(t.body)) + TtU32(off + (uint32_t)bodies.size()) + TtU32((uint32_t)t.body.size());
+        out += tag + TtU32(Checksum(t.body)) + TtU32(off + (uint32_t)bodies.size()) +
+               TtU32((uint32_t)t.body.size());
         bodies += t.body + std::string((4 - t.body.size() % 4) % 4, '\0');
     }
     return out + bodies;
@@ -117,7 +118,8 @@ std::string TtCmap4(const std::vector<TtSegment> &segs)
         for (unsigned g : s.glyphs)
             ids += TtU16(g);
     }
-    std::string body = TtU16(n * 2) + TtU16(0) + TtU16(0) + TtU16(0) + ends + TtU16(0) + starts + deltas + ranges + ids;
+    std::string body =
+        TtU16(n * 2) + TtU16(0) + TtU16(0) + TtU16(0) + ends + TtU16(0) + starts + deltas + ranges + ids;
     return TtU16(4) + TtU16((unsigned)body.size() + 6) + TtU16(0) + body;
 }
 
