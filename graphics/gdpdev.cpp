@@ -138,6 +138,10 @@ void XL_ResetPageDrawingState(PXLDEV dev)
     p->lLastFontUniq = -1;
     p->lJobFontId = -1;
     p->szJobFontName[0] = 0;
+    p->adwSetFontCache[0] = 0;  // no resident font set: the next resident text sets its own
+    p->adwSetFontCache[1] = 0;
+    for (int i = 2; i < 5; i++)
+        p->adwSetFontCache[i] = (DWORD)-1;
 
     GdFreeUserLineStyle(p);
     p->dwUserStyleBuilt = 0;

@@ -67,12 +67,6 @@ BOOL PDLStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ 
 }
 
 
-BOOL PDLTextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *,
-                POINTL *, MIX, struct _PDEV *)
-{
-    return NotBuilt();
-}
-
 BOOL PDL_PatCopy(struct _PDEV *, CLIPOBJ *, RECTL *, BRUSHOBJ *, POINTL *, ROP4)
 {
     return NotBuilt();

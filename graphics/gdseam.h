@@ -21,8 +21,9 @@ void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
 // SEAM: the PCL XL back ends of the output-function table (gdoutfn.h: image output, brush
-// realisation, paths and rectangle fills, text), defined in gdseam.cpp under their own names
-// until that code exists. Each refuses with ERROR_NOT_SUPPORTED and draws nothing.
+// realisation, paths and rectangle fills), defined in gdseam.cpp under their own names until
+// that code exists. Each refuses with ERROR_NOT_SUPPORTED and draws nothing. Text is the
+// font code's (fonts/fntsel.cpp).
 
 // SEAM: the grey level of a colour 0x00BBGGRR while monochrome output has no transfer tables
 // (the transfer curves build them): its luminance, 30 % red, 59 % green and 11 % blue,

@@ -49,6 +49,24 @@ struct EmuFont {
 
 std::atomic<ULONG> gUniq{1};
 
+// The identity of a TrueType face, the same for every realization of it (every size and
+// transform): its file, as the path names it without regard to case, and its index.
+ULONG TrueTypeIdentity(LPCWSTR pwszFile, ULONG iFaceIndex)
+{
+    static std::mutex *m = new std::mutex;
+    static std::map<std::pair<std::u16string, ULONG>, ULONG> *ids = new std::map<std::pair<std::u16string, ULONG>, ULONG>;
+    std::u16string key;
+    for (LPCWSTR p = pwszFile; *p; p++)
+        key += PLAT_FoldW(*p);
+    std::lock_guard<std::mutex> g(*m);
+    auto it = ids->find({key, iFaceIndex});
+    if (it != ids->end())
+        return it->second;
+    ULONG id = gUniq++;
+    (*ids)[{key, iFaceIndex}] = id;
+    return id;
+}
+
 // FreeType is not safe across threads on one library; every use holds this lock.
 std::recursive_mutex &FtLock()
 {
@@ -581,7 +599,7 @@ PLATAPI FONTOBJ *PLAT_EngCreateFont(const PLAT_FONTDESC *pDesc)
         else {
             em = f->face->units_per_EM;
             f->fo.iFace = pDesc->iFaceIndex;
-            f->fo.iTTUniq = f->fo.iUniq;
+            f->fo.iTTUniq = TrueTypeIdentity(pDesc->pwszFile, pDesc->iFaceIndex);
             f->fo.iFile = f->fo.iUniq;
         }
     }

@@ -2,7 +2,8 @@
 // DEVMODEs, font and sort files, records): a pointer, the bytes left and a failed flag.
 // Every read asks for exactly the bytes it needs; the first one that does not fit sets the
 // flag, and every later read fails as well, so a parser checks once at the end of a step
-// instead of at every field. Values are little-endian. A failed read yields zero.
+// instead of at every field. Values are little-endian, except for the *BE reads of formats
+// that store them big-endian (TrueType fonts). A failed read yields zero.
 #pragma once
 #include "platform/kernel/plat_types.h"
 
@@ -111,6 +112,23 @@ inline DWORD BR_U32(BNDREAD *pr)
 inline LONG BR_I32(BNDREAD *pr)
 {
     return (LONG)BR_U32(pr);
+}
+
+inline WORD BR_U16BE(BNDREAD *pr)
+{
+    const BYTE *p = BR_Take(pr, 2);
+    return p ? (WORD)(p[0] << 8 | p[1]) : 0;
+}
+
+inline SHORT BR_I16BE(BNDREAD *pr)
+{
+    return (SHORT)BR_U16BE(pr);
+}
+
+inline DWORD BR_U32BE(BNDREAD *pr)
+{
+    const BYTE *p = BR_Take(pr, 4);
+    return p ? (DWORD)p[0] << 24 | (DWORD)p[1] << 16 | (DWORD)p[2] << 8 | (DWORD)p[3] : 0;
 }
 
 // Takes a field of cbField bytes that holds a zero-terminated ANSI text; returns the text and

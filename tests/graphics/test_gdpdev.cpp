@@ -130,7 +130,8 @@ TEST_F(PdevTest, TheWriterRunsOnThePdev)
 }
 
 // The page reset forgets the image block state (buffer, cursor and counts), the text state
-// (no job font selected, no font selection, no job font name recorded) and the user line dash
+// (no job font selected, no font selection, no job font name recorded, no resident font set
+// with SetFont, so the next page's first resident text sets it again) and the user line dash
 // (its copy and the pending dash array freed); the image's compression mode and the worst
 // row size belong to the compression buffers and are left.
 TEST_F(PdevTest, PageResetForgetsTheImageBlockTextAndLineDash)
@@ -154,12 +155,15 @@ TEST_F(PdevTest, PageResetForgetsTheImageBlockTextAndLineDash)
     p->dwRasterMode = p->dwStretchWord = 0x5A5A5A5A;
     p->lLastFontUniq = 9;
     p->lJobFontId = 108;
+    for (int i = 0; i < 5; i++)
+        p->adwSetFontCache[i] = 7;
     strcpy(p->szJobFontName, "OTT108");
 
     PCL6InitializePageGS(p);
     const Field reset[] = {{296, 2, 0}, {300, 4, 0}, {320, 4, 0},  {328, 4, 0},
                            {340, 4, 0}, {344, 2, 0}, {346, 2, 0},  {128, 4, -1}, {132, 4, -1},
-                           {608, 1, 0}, {104, 4, 0}, {108, 4, 0},  {316, 4, 0}, {532, 4, 0}};
+                           {608, 1, 0}, {276, 4, 0}, {280, 4, 0},  {284, 4, -1}, {288, 4, -1},
+                           {292, 4, -1}, {104, 4, 0}, {108, 4, 0}, {316, 4, 0}, {532, 4, 0}};
     for (const Field &f : reset)
         EXPECT_EQ(Read(pdev.Bytes(), f), f.value) << "offset " << f.offset;
     EXPECT_EQ(Read(pdev.Bytes(), {332, 4, 0}), 0x5A5A5A5A) << "the compression mode is left";

@@ -84,6 +84,22 @@ TEST_F(EngineFont, TrueTypeFaceMetricsAndNames)
     PLAT_EngDeleteFont(mono);
 }
 
+// Every realization is its own (iUniq); the TrueType face it realizes is known by its file and
+// index whatever the size (iTTUniq), the path compared without regard to case.
+TEST_F(EngineFont, RealizationsAndTheirFace)
+{
+    FONTOBJ *a = Font(sans_, 40), *b = Font(sans_, 90, 300), *c = Font(u"C:\\windows\\fonts\\dejavusans.TTF", 40);
+    FONTOBJ *m = Font(mono_, 40);
+    ASSERT_TRUE(a && b && c && m);
+    EXPECT_NE(a->iUniq, b->iUniq);
+    EXPECT_NE(a->iUniq, c->iUniq);
+    EXPECT_EQ(a->iTTUniq, b->iTTUniq);
+    EXPECT_EQ(a->iTTUniq, c->iTTUniq);
+    EXPECT_NE(a->iTTUniq, m->iTTUniq);
+    for (FONTOBJ *f : {a, b, c, m})
+        PLAT_EngDeleteFont(f);
+}
+
 TEST_F(EngineFont, FileImageIsTheWholeFile)
 {
     FONTOBJ *pfo = Font(sans_, 40);

@@ -42,6 +42,18 @@ TEST(BndRead, ValuesAreLittleEndianAndAFailureSticks)
     EXPECT_FALSE(BR_Skip(&r, 1));
 }
 
+TEST(BndRead, BigEndianValues)
+{
+    BNDREAD r;
+    BR_Init(&r, kBytes, sizeof(kBytes));
+    EXPECT_EQ(BR_U16BE(&r), 0x0180);
+    EXPECT_EQ(BR_I16BE(&r), -129) << "0xFF7F";
+    EXPECT_EQ(BR_U32BE(&r), 0x78563412u);
+    EXPECT_EQ(BR_U16BE(&r), 0xFEFF);
+    EXPECT_EQ(BR_U32BE(&r), 0u) << "two bytes are left";
+    EXPECT_FALSE(BR_Ok(&r));
+}
+
 TEST(BndRead, OffsetsFromOutsideAndFrames)
 {
     const struct {

@@ -52,6 +52,14 @@ std::string Real(unsigned id, float f)
     return s + Id(id);
 }
 
+std::string RealXY(unsigned id, float x, float y)
+{
+    std::string s = "\xD5";
+    s.append(reinterpret_cast<const char *>(&x), 4);
+    s.append(reinterpret_cast<const char *>(&y), 4);
+    return s + Id(id);
+}
+
 std::string Op(unsigned tag)
 {
     return std::string(1, (char)tag);
@@ -113,6 +121,13 @@ std::string FontHeader(const std::string &name)
 {
     return Bytes(168, name) + U8(169, 0) + Op(0x4F) + U16(167, 4) + Op(0x50) + Data("abcd") +
            Op(0x51);
+}
+
+// A font header whose data begins as a format-0 header of a bitmap (254) or TrueType (1) font.
+std::string TypedFontHeader(const std::string &name, unsigned technology)
+{
+    std::string d = std::string("\0\0\x02\x75", 4) + std::string(1, (char)technology) + Zeros(3);
+    return Bytes(168, name) + U8(169, 0) + Op(0x4F) + U16(167, 8) + Op(0x50) + Data(d) + Op(0x51);
 }
 
 std::string Char(const std::string &name, const std::string &data, unsigned size)
@@ -331,6 +346,29 @@ TEST(PxlCheck, FontsAndText)
          Job(Op(0x61) + SetFont(kFont) + Op(0x60) + kText), "Text with no font set"},
         {"removing a font never defined", Job("", Bytes(168, kFont) + Op(0x55)),
          "RemoveFont of \"BTT100\", which is no downloaded font"},
+    });
+}
+
+// Character angle, scale and shear are refused with text in a bitmap font; the bold value is
+// not, nor are they with TrueType or resident fonts, nor once set back to their defaults.
+TEST(PxlCheck, CharacterTransformsOfBitmapFonts)
+{
+    const std::string bitmap = TypedFontHeader(kFont, 254), outline = TypedFontHeader("OTT100", 1);
+    const std::string angle = S16(161, 30) + Op(0x64), noAngle = S16(161, 0) + Op(0x64);
+    const char *refused = "Text in the bitmap font \"BTT100\" with a character angle, scale or shear";
+    CheckJobs({
+        {"an angle", Job(angle + SetFont(kFont) + kText, bitmap), refused},
+        {"a scale", Job(RealXY(164, 1.5f, 1.0f) + Op(0x65) + SetFont(kFont) + kText, bitmap), refused},
+        {"a shear", Job(SetFont(kFont) + RealXY(165, 0.316f, 0.0f) + Op(0x66) + kText, bitmap), refused},
+        {"the bold value", Job(Real(177, 0.015f) + Op(0x7D) + SetFont(kFont) + kText, bitmap), ""},
+        {"the angle set back", Job(angle + noAngle + SetFont(kFont) + kText, bitmap), ""},
+        {"the angle popped", Job(Op(0x61) + angle + Op(0x60) + SetFont(kFont) + kText, bitmap), ""},
+        {"a TrueType font", Job(angle + SetFont("OTT100") + kText, outline), ""},
+        {"a resident font", Job(angle + SetFont("Courier         ") + kText), ""},
+        {"the angle of the page before",
+         ") HP-PCL XL;2;1;\n" + kSession + bitmap + kBeginPage + angle + kEndPage + kBeginPage +
+             SetFont(kFont) + kText + kEndPage + kEndSession,
+         ""},
     });
 }
 

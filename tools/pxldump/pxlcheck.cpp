@@ -33,6 +33,9 @@ enum : unsigned {
     OP_REMOVEFONT = 0x55,
     OP_POPGS = 0x60,
     OP_PUSHGS = 0x61,
+    OP_SETCHARANGLE = 0x64,
+    OP_SETCHARSCALE = 0x65,
+    OP_SETCHARSHEAR = 0x66,
     OP_SETCOLORSPACE = 0x6A,
     OP_SETHALFTONEMETHOD = 0x6D,
     OP_SETFONT = 0x6F,
@@ -61,7 +64,10 @@ enum : unsigned {
     A_SOURCEWIDTH = 108,
     A_STARTLINE = 109,
     A_PADBYTESMULTIPLE = 110,
+    A_CHARANGLE = 161,
     A_CHARDATASIZE = 163,
+    A_CHARSCALE = 164,
+    A_CHARSHEAR = 165,
     A_FONTHEADERLENGTH = 167,
     A_FONTNAME = 168,
 };
@@ -79,6 +85,11 @@ struct Gs {
     int palette = UNKNOWN;  // a palette in force with it
     int font = UNKNOWN;     // a font set with SetFont: NO, YES, or REMOVED since
     std::string fontName;
+    int bitmapFont = UNKNOWN;  // the font set is a downloaded bitmap font
+    // The character angle, scale or shear in force is not the default: interpreters refuse
+    // them with bitmap fonts (the bold value they accept).
+    int charTransform = UNKNOWN;
+    double angle = 0, scale[2] = {1, 1}, shear[2] = {0, 0};
 };
 
 // The operator brackets whose Read operators carry data: only those Read operators may
@@ -110,9 +121,11 @@ struct Checker {
     unsigned rasterHeight = 0;
     long rasterRowBytes = -1;
     std::string headerName;  // of the open font header
+    int headerBitmap = UNKNOWN;  // its data describes a bitmap font
     // Downloaded fonts of the session by name: YES defined, REMOVED since. In a piece of a
     // page a name not held here is not known.
     std::map<std::string, int> fonts;
+    std::map<std::string, int> bitmapFonts;  // by name: YES a bitmap font, NO another
 
     explicit Checker(PxlCheckScope s) : scope(s)
     {
@@ -264,6 +277,29 @@ void SetColorSpace(Checker &c, const PxlItem &op)
                  data->values.size(), comps);
 }
 
+// The character angle, scale or shear: whether any now differs from the default.
+void SetCharTransform(Checker &c, const PxlItem &op)
+{
+    Gs &g = c.gs.back();
+    const PxlAttr *a = op.Find(op.tag == OP_SETCHARANGLE ? A_CHARANGLE
+                               : op.tag == OP_SETCHARSCALE ? A_CHARSCALE
+                                                           : A_CHARSHEAR);
+    if (!a || a->values.empty())
+        return;
+    if (op.tag == OP_SETCHARANGLE) {
+        g.angle = a->values[0];
+    } else if (a->values.size() == 2) {
+        double *pair = op.tag == OP_SETCHARSCALE ? g.scale : g.shear;
+        pair[0] = a->values[0];
+        pair[1] = a->values[1];
+    }
+    bool known = g.charTransform != UNKNOWN;
+    bool other = g.angle != 0 || g.scale[0] != 1 || g.scale[1] != 1 || g.shear[0] != 0 || g.shear[1] != 0;
+    // In a piece of a page only what it set itself is known: a value set away from the
+    // default is, a value set back to it leaves the others unknown.
+    g.charTransform = other ? YES : known ? NO : UNKNOWN;
+}
+
 void CheckFonts(Checker &c, const PxlItem &op)
 {
     std::string name = Text(op, A_FONTNAME);
@@ -276,9 +312,12 @@ void CheckFonts(Checker &c, const PxlItem &op)
         c.headerName = name;
         break;
     case OP_ENDFONTHEADER:
-        if (!c.headerName.empty())
+        if (!c.headerName.empty()) {
             c.fonts[c.headerName] = YES;
+            c.bitmapFonts[c.headerName] = c.headerBitmap;
+        }
         c.headerName.clear();
+        c.headerBitmap = UNKNOWN;
         break;
     case OP_BEGINCHAR:
         if (known == NO || known == REMOVED)
@@ -292,18 +331,27 @@ void CheckFonts(Checker &c, const PxlItem &op)
             if (g.font == YES && g.fontName == name)
                 g.font = REMOVED;
         break;
-    case OP_SETFONT:
+    case OP_SETFONT: {
         if (known == REMOVED)
             Complain(c, op.pos, "SetFont of the removed font \"%s\"", name.c_str());
         c.gs.back().font = YES;
         c.gs.back().fontName = name;
+        auto b = c.bitmapFonts.find(name);
+        // A name no font header defined is a font of the printer's own.
+        c.gs.back().bitmapFont = b != c.bitmapFonts.end() ? b->second : known == NO ? NO : UNKNOWN;
         break;
-    case OP_TEXT:
-        if (c.gs.back().font == NO)
+    }
+    case OP_TEXT: {
+        const Gs &g = c.gs.back();
+        if (g.font == NO)
             Complain(c, op.pos, "Text with no font set");
-        else if (c.gs.back().font == REMOVED)
-            Complain(c, op.pos, "Text with the removed font \"%s\"", c.gs.back().fontName.c_str());
+        else if (g.font == REMOVED)
+            Complain(c, op.pos, "Text with the removed font \"%s\"", g.fontName.c_str());
+        else if (g.font == YES && g.bitmapFont == YES && g.charTransform == YES)
+            Complain(c, op.pos, "Text in the bitmap font \"%s\" with a character angle, scale or shear",
+                     g.fontName.c_str());
         break;
+    }
     }
 }
 
@@ -311,10 +359,11 @@ void CheckState(Checker &c, const PxlItem &op)
 {
     switch (op.tag) {
     case OP_BEGINPAGE: {
-        Gs page;  // the printer's defaults: grey, no palette, no font
+        Gs page;  // the printer's defaults: grey, no palette, no font, upright characters
         page.space = 1;
         page.palette = NO;
         page.font = NO;
+        page.charTransform = NO;
         c.gs.assign(1, page);
         c.depthKnown = true;
         break;
@@ -325,6 +374,7 @@ void CheckState(Checker &c, const PxlItem &op)
         break;
     case OP_ENDSESSION:
         c.fonts.clear();
+        c.bitmapFonts.clear();
         break;
     case OP_PUSHGS:
         c.gs.push_back(c.gs.back());
@@ -339,6 +389,11 @@ void CheckState(Checker &c, const PxlItem &op)
         break;
     case OP_SETCOLORSPACE:
         SetColorSpace(c, op);
+        break;
+    case OP_SETCHARANGLE:
+    case OP_SETCHARSCALE:
+    case OP_SETCHARSHEAR:
+        SetCharTransform(c, op);
         break;
     case OP_BEGINIMAGE:
     case OP_BEGINRASTPATTERN:
@@ -507,6 +562,9 @@ void CheckData(Checker &c, const PxlItem &op, bool last)
         return;
     }
     if (op.tag == OP_READFONTHEADER) {
+        // Byte 4 of a font header of format 0 is the font's technology: 254 for bitmaps.
+        if (c.headerBitmap == UNKNOWN && op.data.size() > 4)
+            c.headerBitmap = op.data[0] == 0 && op.data[4] == 254 ? YES : NO;
         double length = Value(op, A_FONTHEADERLENGTH);
         if (length != (double)op.data.size())
             Complain(c, op.dataPos, "ReadFontHeader: %zu bytes of data, FontHeaderLength says %.0f",
@@ -541,6 +599,7 @@ void CheckHeader(Checker &c, const PxlItem &item)
         Complain(c, item.pos, "a stream header %s", kLevelNames[c.level]);
     c.level = L_NONE;
     c.fonts.clear();
+    c.bitmapFonts.clear();
 }
 
 void CheckEnd(Checker &c, size_t end)

@@ -3,7 +3,8 @@
 // state the operators build up: sessions, data sources and pages in their order; images and
 // raster patterns, whose embedded rows must be what their Begin operator declared (rows
 // padded as the protocol reads them); downloaded dither matrices; font headers and
-// characters only for a font being defined, Text only with a font set.
+// characters only for a font being defined, Text only with a font set, and in a downloaded
+// bitmap font only without a character angle, scale or shear.
 #pragma once
 #include "tools/pxldump/pxlread.h"
 
