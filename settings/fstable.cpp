@@ -3,12 +3,14 @@
 
 #include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/plat_kernel.h"
+#include "platform/kernel/plat_profile.h"
 #include "platform/kernel/plat_string.h"
 #include "settings/cfgcacheread.h"
 #include "settings/cfgglobals.h"
 #include "settings/devmode.h"
 #include "settings/drvlib.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -106,68 +108,85 @@ void MatchDefaults(const TableView &v)
     }
 }
 
-// Writes the pairs of the table to the INI file and the printer data; the number of pairs.
+// Writes the pairs of the table to the INI file and the printer data; the number of pairs,
+// -1 when nothing could be written (no INI name or no memory: neither form is touched, so the
+// two never disagree through a failure of this process).
 LONG FS_WriteSubsTable(PrivateDevmode *pdm, const TableView &v)
 {
     LONG cPairs = 0;
     for (LONG h = 0; h < v.t->cHost; ++h)
         cPairs += v.host[h].iDevice >= 0 && v.host[h].iDevice < v.t->cDevice;
+    LPWSTR pszIni = DRVINI_GetProfileName(&pdm->dmPublic);
     FSSubstRecord *pRecords =
         cPairs ? (FSSubstRecord *)DRVLIB_AllocBlock((DWORD)cPairs * sizeof(FSSubstRecord)) : nullptr;
+    if (!pszIni || (cPairs && !pRecords)) {
+        DRVLIB_FreeBlock(pszIni);
+        DRVLIB_FreeBlock(pRecords);
+        return -1;
+    }
     // ProfileWriteSubs: the count, then the section written afresh.
-    const struct _devicemodeW *pub = &pdm->dmPublic;
-    DRVINI_PutDevProfileInt(pub, kCountSection, kCountKey, cPairs);
-    DRVINI_PutDevProfileString(pub, kPairSection, nullptr, nullptr);
+    char sz[16];
+    WCHAR szCount[16] = {};
+    snprintf(sz, sizeof sz, "%ld", (long)cPairs);
+    for (int k = 0; k < (int)sizeof sz && sz[k]; k++)
+        szCount[k] = (WCHAR)(BYTE)sz[k];
+    WritePrivateProfileStringW(kCountSection, kCountKey, szCount, pszIni);
+    WritePrivateProfileStringW(kPairSection, nullptr, nullptr, pszIni);
     LONG i = 0;
     for (LONG h = 0; h < v.t->cHost; ++h) {
         const LONG d = v.host[h].iDevice;
         if (d < 0 || d >= v.t->cDevice)
             continue;
-        DRVINI_PutDevProfileString(pub, kPairSection, v.host[h].szFace, v.dev[d].szFace);
-        if (pRecords) {
-            lstrcpynW(pRecords[i].szHost, v.host[h].szFace, FS_FACESIZE);
-            lstrcpynW(pRecords[i].szDevice, v.dev[d].szFace, FS_FACESIZE);
-        }
+        WritePrivateProfileStringW(kPairSection, v.host[h].szFace, v.dev[d].szFace, pszIni);
+        lstrcpynW(pRecords[i].szHost, v.host[h].szFace, FS_FACESIZE);
+        lstrcpynW(pRecords[i].szDevice, v.dev[d].szFace, FS_FACESIZE);
         ++i;
     }
     // NT_WriteSubsToReg: the records, an empty value for no pairs.
-    if (pRecords || cPairs == 0)
-        SaveTrueTypeSubstTable(pdm->hPrinter, pRecords, (DWORD)cPairs * sizeof(FSSubstRecord));
+    SaveTrueTypeSubstTable(pdm->hPrinter, pRecords, (DWORD)cPairs * sizeof(FSSubstRecord));
     DRVLIB_FreeBlock(pRecords);
+    DRVLIB_FreeBlock(pszIni);
     return cPairs;
 }
 
 // ReadSubsTable: the stored pairs of the INI file whose device face the printer has, into
-// t->hStored; t->cStored -1 when nothing is stored. FALSE without memory.
+// t->hStored; t->cStored -1 when nothing is stored. FALSE without the INI name or memory: a
+// file that cannot be read is not one that holds nothing, whose defaults would be stored
+// over the pairs it holds.
 BOOL ReadSubsTable(PrivateDevmode *pdm, const TableView &v)
 {
-    const struct _devicemodeW *pub = &pdm->dmPublic;
-    LONG n = DRVINI_GetDevProfileInt(pub, kCountSection, kCountKey, -1);
+    LPWSTR pszIni = DRVINI_GetProfileName(&pdm->dmPublic);
+    if (!pszIni)
+        return FALSE;
+    LONG n = (LONG)(INT)GetPrivateProfileIntW(kCountSection, kCountKey, -1, pszIni);
     v.t->cStored = n == -1 ? -1 : 0;
-    if (n <= 0)
+    if (n <= 0) {
+        DRVLIB_FreeBlock(pszIni);
         return TRUE;
+    }
     if (n > kMaxStoredPairs)
         n = kMaxStoredPairs;
-    const INT cchKeys = n * FS_FACESIZE + 2;
-    LPWSTR pszKeys = (LPWSTR)DRVLIB_AllocBlock((DWORD)cchKeys * sizeof(WCHAR));
+    const DWORD cchKeys = (DWORD)n * FS_FACESIZE + 2;
+    LPWSTR pszKeys = (LPWSTR)DRVLIB_AllocBlock(cchKeys * sizeof(WCHAR));
     HGLOBAL hStored = NewBlock((DWORD)n * sizeof(FSStoredPair));
     FSStoredPair *pairs = hStored ? (FSStoredPair *)GlobalLock(hStored) : nullptr;
     if (!pszKeys || !pairs) {
         DRVLIB_FreeBlock(pszKeys);
         FreeBlock(hStored);
+        DRVLIB_FreeBlock(pszIni);
         return FALSE;
     }
-    const INT cchGot = DRVINI_GetDevProfileString(pub, kPairSection, nullptr, u"", pszKeys, cchKeys);
+    const DWORD cchGot = GetPrivateProfileStringW(kPairSection, nullptr, u"", pszKeys, cchKeys, pszIni);
     LONG cPairs = 0;
     LONG cKeys = 0;
-    for (INT i = 0; i < cchGot && pszKeys[i] && cKeys < n; ++cKeys) {
+    for (DWORD i = 0; i < cchGot && pszKeys[i] && cKeys < n; ++cKeys) {
         LPCWSTR pszKey = pszKeys + i;
-        const INT cchKey = lstrlenW(pszKey);
+        const DWORD cchKey = (DWORD)lstrlenW(pszKey);
         i += cchKey + 1;
         if (cchKey >= FS_FACESIZE)
             continue;  // no host face is this long
         WCHAR szValue[FS_FACESIZE];
-        DRVINI_GetDevProfileString(pub, kPairSection, pszKey, u"", szValue, FS_FACESIZE);
+        GetPrivateProfileStringW(kPairSection, pszKey, u"", szValue, FS_FACESIZE, pszIni);
         const LONG d = DeviceIndexOf(v, szValue);
         if (d < 0)
             continue;
@@ -176,6 +195,7 @@ BOOL ReadSubsTable(PrivateDevmode *pdm, const TableView &v)
         ++cPairs;
     }
     DRVLIB_FreeBlock(pszKeys);
+    DRVLIB_FreeBlock(pszIni);
     GlobalUnlock(hStored);
     v.t->hStored = hStored;
     v.t->cStored = cPairs;
@@ -232,7 +252,7 @@ BOOL BuildTable(PrivateDevmode *pdm, HGLOBAL hTable)
         return FALSE;
     if (v.t->cStored == -1) {
         MatchDefaults(v);
-        v.t->cStored = FS_WriteSubsTable(pdm, v);
+        v.t->cStored = FS_WriteSubsTable(pdm, v);  // stays -1 when it could not be stored
     } else if (v.t->hStored) {
         const FSStoredPair *pairs = (const FSStoredPair *)GlobalLock(v.t->hStored);
         for (LONG p = 0; pairs && p < v.t->cStored; ++p)
@@ -308,7 +328,10 @@ LONG UpdateFontSubList(PrivateDevmode *pdm, const LONG *paiIndex, LONG cIndex)
         const LONG d = paiIndex[i];
         v.host[i].iDevice = d >= 0 && d < v.t->cDevice ? d : -1;
     }
-    return v.t->cStored = FS_WriteSubsTable(pdm, v);
+    const LONG cPairs = FS_WriteSubsTable(pdm, v);
+    if (cPairs >= 0)
+        v.t->cStored = cPairs;
+    return cPairs;
 }
 
 BOOL DefaultFontSubList(PrivateDevmode *pdm, LONG *paiIndex, LONG cIndex)

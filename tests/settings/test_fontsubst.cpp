@@ -11,6 +11,7 @@
 #include "platform/kernel/plat_setup.h"
 #include "tests/platform/spooltest.h"
 #include "tests/settings/test_ddisupport.h"
+#include "tests/support/allocsweep.h"
 
 #include <string>
 #include <vector>
@@ -426,6 +427,29 @@ TEST_F(FontSubst, StoredTableSeenByASecondProcess)
         for (size_t i = 0; faces[f][i]; ++i)
             want[f * 64 + 2 * i] = (BYTE)faces[f][i];
     EXPECT_EQ(r.out, "3 " + Hex(want.data(), want.size()) + "\n");
+}
+
+TEST_F(FontSubst, NoMemoryLeavesNoTableAndNoSession)
+{
+    DRVINI_PutDevProfileString(&dm_->dmPublic, u"SubFontCount", u"Count", u"1");
+    DRVINI_PutDevProfileString(&dm_->dmPublic, u"SubFonts", u"Verdana", u"Univers");
+    AllocSweep s;
+    while (s.Next()) {
+        FreeFontSubTable(dm_);
+        const LONG r = s.Run([&] { return DDIOpenFontSubstitutions(dm_); });
+        if (s.Failed()) {
+            EXPECT_NE(r, FSR_DONE) << "allocation " << s.K();
+            EXPECT_EQ(dm_->bFontSubOpen, 0) << "allocation " << s.K();
+            EXPECT_EQ(dm_->pFontSubHostNames, nullptr) << "allocation " << s.K();
+            EXPECT_EQ(dm_->hFontSubTable, hFontSubs) << "allocation " << s.K();
+            DDICloseFontSubstitutions(dm_, FSC_DROP);
+        } else {
+            ASSERT_EQ(r, FSR_DONE);
+            EXPECT_EQ(SessionPairs(), u"Arial=;Courier=;Courier New=;Times New Roman=;Verdana=Univers;");
+            EXPECT_EQ(DDICloseFontSubstitutions(dm_, FSC_DROP), FSR_DONE);
+        }
+    }
+    EXPECT_GE(s.Allocations(), 8);
 }
 
 } // namespace
