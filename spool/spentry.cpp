@@ -2,6 +2,7 @@
 #include "spool/spentry.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
+#include "settings/fstable.h"
 #include "settings/cfgupdate.h"
 #include "settings/oemstate.h"
 #include "settings/paperid.h"
@@ -33,6 +34,7 @@ extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID
         break;
     case DLL_PROCESS_DETACH:
         // The configuration goes before the mutexes that guard it.
+        FreeFontSubTable(nullptr);
         DiscardDeviceInfo(nullptr, TRUE);
         OEM_ProcessDetach();
         CloseCfgMutexes();

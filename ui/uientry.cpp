@@ -2,6 +2,7 @@
 #include "ui/uientry.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
+#include "settings/fstable.h"
 #include "settings/cfgupdate.h"
 #include "settings/oemstate.h"
 #include "settings/paperid.h"
@@ -31,6 +32,7 @@ BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         break;
     case DLL_PROCESS_DETACH:
         // The configuration goes before the mutexes that guard it.
+        FreeFontSubTable(nullptr);
         DiscardDeviceInfo(nullptr, TRUE);
         OEM_ProcessDetach();
         DeleteCriticalSection(&hSem);

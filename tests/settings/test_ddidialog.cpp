@@ -235,7 +235,9 @@ TEST_F(DdiDialog, BothModulesExportTheSettingsInterface)
     const std::set<std::string> names = {
         "DDIGetDWord", "DDISetDWord", "DDIGetString", "DDISetString", "DDIGetKeywordNumOptions",
         "DDIGetKeywordDefaultOption", "DDIGetKeywordOptionString", "DDIGetKeywordOptionTranslation",
-        "DDISetDialogResult", "DDIGetCustDataPtr"};
+        "DDISetDialogResult", "DDIGetCustDataPtr", "DDIOpenFontSubstitutions", "DDICloseFontSubstitutions",
+        "DDIGetSubstitutionFont", "DDISetSubstitutionFont", "DDIGetSubstitutionFontList",
+        "DDISetDefaultFontSubstitution"};
     for (const char *module : {"KTQLDSa3", "KTQLIFa3"}) {
         EXPECT_EQ(DefNames(std::string(KTQ_MODULES_DEF_DIR "/") + module + ".def", "DDI"), names) << module;
         std::u16string path = machine_.InstallDriverFile(std::string(KTQ_MODULE_DIR "/") + module + ".DLL");
