@@ -28,10 +28,6 @@ LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce)
     return bReduce ? size - 2 : size;
 }
 
-void GdInitLayout(struct _PDEV *, LONG)
-{
-}
-
 void GdFreeScanBuffers(struct _PDEV *pdev)
 {
     FreeStretchBuffers(pdev);

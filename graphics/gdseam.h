@@ -14,9 +14,6 @@ WORD GdDriverVersion(void);
 // when bReduce. Stands in until that code is linked into this module.
 LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 
-// SEAM: sets the layout state up again for a pages-per-sheet value (InitLayout of the layout
-// engine); nothing until the layout engine exists.
-void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 

@@ -3,6 +3,7 @@
 #include "graphics/gdgstate.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdsink.h"
+#include "layout/laymode.h"
 #include "pclxl/xlattr.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlgsop.h"
@@ -69,6 +70,14 @@ TEST_F(PdevTest, JobResetWritesItsValuesAtTheirOffsets)
     std::vector<BYTE> before(pdev.Bytes(), pdev.Bytes() + sizeof(PDEV));
     ClearJobState(p, TRUE);
     std::vector<bool> written(sizeof(PDEV), false);
+    // With the layout asked for, the layout state is set up again for the settings' pages
+    // per sheet, as a fresh job's.
+    LayoutState fresh;
+    InitLayout(&fresh, pdm->bNup & DMNUP_PAGES);
+    fresh.pGeometry = &p->Layout.Geometry;
+    EXPECT_EQ(memcmp(&p->Layout, &fresh, sizeof fresh), 0) << "the layout state is a fresh one";
+    for (size_t i = 0; i < sizeof fresh; i++)
+        written[offsetof(PDEV, Layout) + i] = true;
     for (const Field &f : kJobReset) {
         EXPECT_EQ(Read(pdev.Bytes(), f), f.value) << "offset " << f.offset;
         for (int i = 0; i < (f.width == 0 ? 4 : f.width); i++)
@@ -78,6 +87,25 @@ TEST_F(PdevTest, JobResetWritesItsValuesAtTheirOffsets)
         if (!written[i]) {
             EXPECT_EQ(pdev.Bytes()[i], before[i]) << "offset " << i << " is not the job reset's";
         }
+}
+
+// Without the layout asked for, the job reset keeps the layout state; with it, the settings'
+// pages per sheet start a fresh one (0 counts as 1).
+TEST_F(PdevTest, JobResetSetsTheLayoutUpOnlyWhenAsked)
+{
+    TestPdev pdev;
+    PDEV *p = pdev.get();
+    memset(&p->Layout, 0x5C, sizeof p->Layout);
+    p->pdm->bNup = 4 | DMNUP_BORDER;
+    ClearJobState(p, FALSE);
+    EXPECT_EQ(p->Layout.cNup, 0x5C5C5C5C);
+    ClearJobState(p, TRUE);
+    EXPECT_EQ(p->Layout.cNup, 4);
+    EXPECT_EQ(p->Layout.dwLayoutWord, 0u);
+    EXPECT_EQ(p->Layout.pGeometry, &p->Layout.Geometry);
+    p->pdm->bNup = 0;
+    DefaultDevice(p, TRUE);
+    EXPECT_EQ(p->Layout.cNup, 1);
 }
 
 TEST_F(PdevTest, DeviceResetAlsoClearsTheRasterCacheAndForgetsTheJobFonts)
