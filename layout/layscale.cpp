@@ -90,14 +90,14 @@ LONG ScaleNupPosX(const LAYDEV *dev, LONG v, LONG quadrant)
 {
     if (!Scaling(dev))
         return v;
-    return LaySat((LONGLONG)LayMulDiv(v, SX(dev), Base(dev)) * LayXSign(quadrant) + dev->pLayout->lTransX);
+    return LaySat((LONGLONG)v * SX(dev) / Base(dev) * LayXSign(quadrant) + dev->pLayout->lTransX);
 }
 
 LONG ScaleNupPosY(const LAYDEV *dev, LONG v, LONG quadrant)
 {
     if (!Scaling(dev))
         return v;
-    return LaySat((LONGLONG)LayMulDiv(v, SY(dev), Base(dev)) * LayYSign(quadrant) + dev->pLayout->lTransY);
+    return LaySat((LONGLONG)v * SY(dev) / Base(dev) * LayYSign(quadrant) + dev->pLayout->lTransY);
 }
 
 LONG ScaleNupPosXLong(const LAYDEV *dev, LONG v, LONG quadrant)

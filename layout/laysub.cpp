@@ -235,8 +235,9 @@ BOOL RecalcSubPage(const LAYDEV *dev)
             return Off(pls);
         z = SubpagePlacementEx(dev, z, base, place, TRUE);
         if (info.fCentering) {
-            g.lWidth = LayMulDiv(LayPixX(pdm, f.lPrintableWidth), z, base);
-            g.lHeight = LayMulDiv(LayPixY(pdm, f.lPrintableLength), z, base);
+            // The whole printable area at the zoom, also for the tile fetched again below.
+            g.lWidth = pls->Poster.lScaledWidth = LayMulDiv(LayPixX(pdm, f.lPrintableWidth), z, base);
+            g.lHeight = pls->Poster.lScaledHeight = LayMulDiv(LayPixY(pdm, f.lPrintableLength), z, base);
         }
     } else {
         if (n > 1) {

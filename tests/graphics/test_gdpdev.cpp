@@ -1,6 +1,7 @@
 // The PDEV as a wire format: the values its resets write at their offsets, and the PCL XL
 // writer's context over it.
 #include "graphics/gdgstate.h"
+#include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdsink.h"
 #include "layout/laymode.h"
@@ -106,6 +107,43 @@ TEST_F(PdevTest, JobResetSetsTheLayoutUpOnlyWhenAsked)
     p->pdm->bNup = 0;
     DefaultDevice(p, TRUE);
     EXPECT_EQ(p->Layout.cNup, 1);
+}
+
+// The layout engine works on the PDEV's own settings, layout state, page format and page
+// flags, with its page counters; what text and clipping ask of it follows the sub-page.
+TEST_F(PdevTest, LayoutDeviceOfThePdev)
+{
+    TestPdev pdev;
+    PDEV *p = pdev.get();
+    p->cPagesSent = 7;
+    p->cLayoutPages = 3;
+    const LAYDEV dev = GdLayoutDevice(p);
+    EXPECT_EQ(dev.pdm, p->pdm);
+    EXPECT_EQ(dev.pLayout, &p->Layout);
+    EXPECT_EQ(dev.pPageFormat, &p->PaperFmt);
+    EXPECT_EQ(dev.pbPageFlags, &p->bPageFlags);
+    EXPECT_EQ(dev.cPagesSent, 7);
+    EXPECT_EQ(dev.lSequence, 3);
+
+    InitLayout(&p->Layout, -1);
+    EXPECT_FALSE(GdNupOn(p));
+    EXPECT_EQ(GdScaleNupHt(p, 1200), 1200);
+    RECTL rc;
+    EXPECT_EQ(GdAdjustClippingForNUP(p, &rc, nullptr), 0);
+
+    // 4-up at half size, the driver scaling: heights halve, and the sub-page (2400 x 3150
+    // page units) clips a page of 4800 x 6300 printable pixels.
+    InitLayout(&p->Layout, 4);
+    p->pdm->dwFlags |= DMF_DEVICE_SCALING;
+    p->PaperFmt = {6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
+    p->Layout.Geometry.lScaleX = p->Layout.Geometry.lScaleY = 500;
+    p->Layout.Geometry.lWidth = 1200;
+    p->Layout.Geometry.lHeight = 1575;
+    EXPECT_TRUE(GdNupOn(p));
+    EXPECT_EQ(GdScaleNupHt(p, 1200), 600);
+    ASSERT_EQ(GdAdjustClippingForNUP(p, &rc, nullptr), 1);
+    EXPECT_EQ(rc.right, 2400);
+    EXPECT_EQ(rc.bottom, 3150);
 }
 
 TEST_F(PdevTest, DeviceResetAlsoClearsTheRasterCacheAndForgetsTheJobFonts)
