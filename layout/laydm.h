@@ -1,8 +1,10 @@
-// The settings the layout reads from the job's DEVMODE, each decoded as the DEVMODE format
-// defines it, and the conversion of the settings' lengths (1/720 inch) to device pixels.
-// Used by the layout's own files only.
+// The settings the layout reads from the job's DEVMODE as stored (the settings accessors give
+// the rest), and the conversion of the settings' lengths (1/720 inch) to device pixels. Used
+// by the layout's own files only.
 #pragma once
 #include "layout/laygeom.h"
+#include "settings/ddicover.h"
+#include "settings/ddilayout.h"
 #include "settings/devmode.h"
 
 // Resolutions in dots per inch (x is dmPrintQuality).
@@ -38,18 +40,6 @@ inline BOOL LayFlag(const PrivateDevmode *pdm, DWORD dwBit)
 {
     return (pdm->dwFlags & dwBit) != 0;
 }
-// Pages per sheet, 0 to 63.
-inline LONG LayPagesPerSheet(const PrivateDevmode *pdm)
-{
-    return pdm->bNup & DMNUP_PAGES;
-}
-// The destination paper (fit mode) of the flag word: neither bit 0, bit 7 alone 1, bit 6
-// alone 2, both 3.
-inline LONG LayFitMode(const PrivateDevmode *pdm)
-{
-    const DWORD b = pdm->dwFlags & DMF_DEST_PAPER;
-    return b == 0x80 ? 1 : b == 0x40 ? 2 : b ? 3 : 0;
-}
 // The booklet mode code (low byte of the word at 370).
 inline LONG LayModeCode(const PrivateDevmode *pdm)
 {
@@ -81,9 +71,4 @@ inline LONG LayCoverFitMode(const PrivateDevmode *pdm)
 inline LONG LayCoverPaper(const PrivateDevmode *pdm)
 {
     return (LONG)((pdm->dwFrontCoverSize & DMFCS_PAPER) >> 8);
-}
-// The content input mode (cover code of the binder modes).
-inline LONG LayContentInput(const PrivateDevmode *pdm)
-{
-    return (pdm->wContentInput & DMCIN_MODE) >> 1;
 }

@@ -21,11 +21,11 @@
 
 void InitOverrides(const LAYDEV *dev, LayoutOverrides *pov)
 {
-    const PrivateDevmode *pdm = dev->pdm;
+    PrivateDevmode *pdm = dev->pdm;
     memset(pov, 0, sizeof *pov);
     pov->fImageShift = LayFlag(pdm, DMF_IMAGE_SHIFT);
     pov->lZoom = 0;
-    pov->cPagesPerSheet = LayPagesPerSheet(pdm);
+    pov->cPagesPerSheet = DDIGetPagesPerSheet(pdm);
     pov->lPlaceFront = pdm->bZoomPlaceA;
     pov->lPlaceBack = pdm->bZoomPlaceB;
     pov->fNoPlacement = !pdm->bZoomPlaceA && !pdm->bZoomPlaceB;
@@ -51,7 +51,7 @@ static const BYTE s_OverrideTable[LAYMODE_COUNT][3] = {
 static void BinderOverrides(const LAYDEV *dev, LayoutOverrides *pov, BOOL fOrientForced)
 {
     PrivateDevmode *pdm = dev->pdm;
-    const LONG coverCode = LayContentInput(pdm);
+    const LONG coverCode = DDIGetContentInputMode(pdm);
     pov->cPagesPerSheet = 1;
     pov->fKeepGutter = pov->fKeepCentering = pov->fSpineApplies = 1;
     pov->fBackCoverAllowed = coverCode == 0 && LayCoverOn(pdm->wBackCover);
@@ -75,7 +75,7 @@ static void BinderOverrides(const LAYDEV *dev, LayoutOverrides *pov, BOOL fOrien
         pov->fCoverOwnPaper = 1;
         return;
     }
-    if (LayFitMode(pdm) == 1) {
+    if (DDIGetDestPaper(pdm) == 1) {
         if (GetFeed(pdm, pdm->iOutputPaper) != 0 && fOrientForced)
             pov->lOrientation = OppositeOrient(pov->lOrientation);
     } else {
@@ -130,7 +130,7 @@ BOOL UpdateOverrides(const LAYDEV *dev, LayoutOverrides *pov)
             pov->fClearFrame = 1;
             pov->lZoom = -1;
             pov->dwLockA = pov->dwLockB = LOCK_ZOOM;
-        } else if (LayFitMode(pdm) != 0) {
+        } else if (DDIGetDestPaper(pdm) != 0) {
             pov->cPagesPerSheet = 1;
             pov->fClearFrame = 1;
             pov->dwLockB = LOCK_FIT;
@@ -165,7 +165,7 @@ BOOL UpdateOverrides(const LAYDEV *dev, LayoutOverrides *pov)
 
 void InitLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo)
 {
-    const PrivateDevmode *pdm = dev->pdm;
+    PrivateDevmode *pdm = dev->pdm;
     memset(pInfo, 0, sizeof *pInfo);
     pInfo->fRowsFirst = !LayFlag(pdm, DMF_SUBPAGE_ADVANCE);
     pInfo->fTopToBottom = !LayFlag(pdm, CORNER_BOTTOM);
@@ -182,7 +182,7 @@ void InitLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo)
     pInfo->lCreep = LayPixX(pdm, pdm->sCreep);
     pInfo->lGutter = LayPixX(pdm, pdm->wCentreGutter);
     pInfo->lSpine = pdm->lSpineWidth;
-    pInfo->fCentering = pdm->sCentering == 1;
+    pInfo->fCentering = DDIGetCentering(pdm) == 1;
     pInfo->lOverlapX = LayPixX(pdm, pdm->sPosterOverlapX);
     pInfo->lOverlapY = LayPixY(pdm, pdm->sPosterOverlapY);
     pInfo->dwTileMask = pdm->dwPosterTiles;
@@ -195,7 +195,7 @@ void InitLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo)
 
 void UpdateLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo, const LayoutOverrides *pov)
 {
-    const PrivateDevmode *pdm = dev->pdm;
+    PrivateDevmode *pdm = dev->pdm;
     if (pov->fPaperFree)
         pInfo->fKeepPaper = 0;
     else if (!pov->dwLockA || !pov->dwLockB)

@@ -83,7 +83,7 @@ BOOL InitPSI(const LAYDEV *dev, tagPAPERSELINFO *psi, const LayoutOverrides *pov
     psi->Orient.fReversal = ov.fReversal;
     if (ov.fOrientOverride && ov.cPagesPerSheet > 1 && ov.lOrientation == LAYO_LANDSCAPE)
         psi->Orient.lPage = LAYO_PORTRAIT;
-    const LONG fit = LayFitMode(pdm);
+    const LONG fit = DDIGetDestPaper(pdm);
     if (psi->Input.iPaper < 0 ||
         !UpdatePaperDtl(dev, &psi->Input, fit, pdm->iOutputPaper, fit == 1 ? LAYSLOT_PRINT : LAYSLOT_CUSTOM))
         return FALSE;
