@@ -130,22 +130,8 @@ void ScaleNupRect(const LAYDEV *dev, RECTL *prcl)
 
 void SetNupTextDirection(const LAYDEV *dev, LONG, POINTL *pVector)
 {
-    if (!NupOn(dev))
-        return;
-    const LONGLONG x = pVector->x, y = pVector->y;
-    switch (dev->pLayout->iQuadrant & 3) {
-    case 1:
-        *pVector = {LaySat(-y), LaySat(x)};
-        break;
-    case 2:
-        *pVector = {LaySat(-x), LaySat(-y)};
-        break;
-    case 3:
-        *pVector = {LaySat(y), LaySat(-x)};
-        break;
-    default:
-        break;
-    }
+    if (NupOn(dev))
+        RotatePoint(pVector, (dev->pLayout->iQuadrant & 3) * 90);
 }
 
 void SetNupBitmapTextDirection(const LAYDEV *dev, LONG orientation, SIZEL *pSize)

@@ -144,6 +144,16 @@ inline std::string LayRect(const RECTL &r)
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
            "," + std::to_string(r.bottom) + ")";
 }
+// A sub-page geometry as text: scales, printable image, whole image, centring, rotation.
+inline std::string LayGeomText(const SubPageGeometry &g)
+{
+    const LONG v[13] = {g.lScaleX, g.lScaleY, g.lOffsetX, g.lOffsetY, g.lWidth, g.lHeight, g.lWholeX,
+                        g.lWholeY, g.lWholeWidth, g.lWholeHeight, g.lCentringX, g.lCentringY, g.lRotation};
+    std::string s;
+    for (LONG x : v)
+        s += (s.empty() ? "" : " ") + std::to_string(x);
+    return s;
+}
 // A paper format as text: the six lengths, then the two pixel sizes.
 inline std::string LayFmt(const PaperFormat &f)
 {

@@ -33,13 +33,7 @@ protected:
     }
     std::string Geometry() const
     {
-        const SubPageGeometry &g = ls_.Geometry;
-        const LONG v[13] = {g.lScaleX, g.lScaleY, g.lOffsetX, g.lOffsetY, g.lWidth, g.lHeight, g.lWholeX,
-                            g.lWholeY, g.lWholeWidth, g.lWholeHeight, g.lCentringX, g.lCentringY, g.lRotation};
-        std::string s;
-        for (LONG x : v)
-            s += (s.empty() ? "" : " ") + std::to_string(x);
-        return s;
+        return LayGeomText(ls_.Geometry);
     }
 };
 

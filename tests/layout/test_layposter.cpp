@@ -350,15 +350,7 @@ TEST_F(LayPoster, BookletSubPages)
     EXPECT_EQ(LayVal(ls_.Psi.lDuplex), 3);
     EXPECT_EQ(ls_.lContentWidth, 4950);
     const char *g0 = "1000 1000 75 0 4799 6300 -154 -150 5258 6600 75 0 0";
-    auto geometry = [&] {
-        const SubPageGeometry &g = ls_.Geometry;
-        const LONG v[13] = {g.lScaleX, g.lScaleY, g.lOffsetX, g.lOffsetY, g.lWidth, g.lHeight, g.lWholeX,
-                            g.lWholeY, g.lWholeWidth, g.lWholeHeight, g.lCentringX, g.lCentringY, g.lRotation};
-        std::string s;
-        for (LONG x : v)
-            s += (s.empty() ? "" : " ") + std::to_string(x);
-        return s;
-    };
+    auto geometry = [&] { return LayGeomText(ls_.Geometry); };
     EXPECT_EQ(geometry(), g0);
     EndSubPage(&dev_);
     dev_.lSequence = dev_.cPagesSent = 1;
