@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 
 #define LAYTEST_MODEL "KTV Layout Test"
@@ -134,31 +135,42 @@ template <typename T> T LayVal(T v)
     return v;
 }
 
+// Numbers joined by a separator in brackets, appended one by one (the release build's overlap
+// check misreads a literal added in front of a string).
+inline std::string LayJoin(std::initializer_list<LONG> v, const char *open, const char *sep, const char *close)
+{
+    std::string s = open;
+    bool first = true;
+    for (LONG x : v) {
+        if (!first)
+            s += sep;
+        s += std::to_string(x);
+        first = false;
+    }
+    s += close;
+    return s;
+}
+
 // A point as text, for tables.
 inline std::string LayPt(const POINTL &p)
 {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return LayJoin({p.x, p.y}, "(", ",", ")");
 }
 inline std::string LayRect(const RECTL &r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-           "," + std::to_string(r.bottom) + ")";
+    return LayJoin({r.left, r.top, r.right, r.bottom}, "(", ",", ")");
 }
 // A sub-page geometry as text: scales, printable image, whole image, centring, rotation.
 inline std::string LayGeomText(const SubPageGeometry &g)
 {
-    const LONG v[13] = {g.lScaleX, g.lScaleY, g.lOffsetX, g.lOffsetY, g.lWidth, g.lHeight, g.lWholeX,
-                        g.lWholeY, g.lWholeWidth, g.lWholeHeight, g.lCentringX, g.lCentringY, g.lRotation};
-    std::string s;
-    for (LONG x : v)
-        s += (s.empty() ? "" : " ") + std::to_string(x);
-    return s;
+    return LayJoin({g.lScaleX, g.lScaleY, g.lOffsetX, g.lOffsetY, g.lWidth, g.lHeight, g.lWholeX, g.lWholeY,
+                    g.lWholeWidth, g.lWholeHeight, g.lCentringX, g.lCentringY, g.lRotation},
+                   "", " ", "");
 }
 // A paper format as text: the six lengths, then the two pixel sizes.
 inline std::string LayFmt(const PaperFormat &f)
 {
-    return std::to_string(f.lPaperWidth) + " " + std::to_string(f.lPaperLength) + " " +
-           std::to_string(f.lPrintableWidth) + " " + std::to_string(f.lPrintableLength) + " " +
-           std::to_string(f.lPrintableLeft) + " " + std::to_string(f.lPrintableTop) + " " +
-           std::to_string(f.lPaperWidthPixels) + " " + std::to_string(f.lPaperLengthPixels);
+    return LayJoin({f.lPaperWidth, f.lPaperLength, f.lPrintableWidth, f.lPrintableLength, f.lPrintableLeft,
+                    f.lPrintableTop, f.lPaperWidthPixels, f.lPaperLengthPixels},
+                   "", " ", "");
 }

@@ -169,8 +169,7 @@ TEST_F(LayPaper, UnknownSelection)
 // The detail as text: id index length width slot.
 std::string Detail(const tagPAPERDETAIL &d)
 {
-    return std::to_string(d.lPaperId) + " " + std::to_string(d.iPaper) + " " + std::to_string(d.lLength) + " " +
-           std::to_string(d.lWidth) + " " + std::to_string(d.iCustomSlot);
+    return LayJoin({d.lPaperId, d.iPaper, d.lLength, d.lWidth, d.iCustomSlot}, "", " ", "");
 }
 
 struct PsiRow {
