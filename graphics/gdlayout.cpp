@@ -13,7 +13,7 @@ LAYDEV GdLayoutDevice(PDEV *pdev)
 
 BOOL GdNupOn(PDEV *pdev)
 {
-    return pdev->Layout.cNup >= 0;
+    return pdev->Layout.lPagesPerSheet >= 0;
 }
 
 LONG GdScaleNupHt(PDEV *pdev, LONG v)

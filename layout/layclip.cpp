@@ -26,11 +26,11 @@ static BOOL SubPageClip(const LAYDEV *dev, RECTL *pClip, POINTL *pTile)
 {
     const LayoutState *pls = dev->pLayout;
     const SubPageGeometry &g = pls->Geometry;
-    if (pls->cNup < 0 || g.lScaleX <= 0 || g.lScaleY <= 0 || pls->lScaleBase <= 0)
+    if (pls->lPagesPerSheet < 0 || g.lScaleX <= 0 || g.lScaleY <= 0 || pls->lScaleBase <= 0)
         return FALSE;
-    LONG w = LayMulDiv(g.lWidth, pls->lScaleBase, g.lScaleX);
-    LONG h = LayMulDiv(g.lHeight, pls->lScaleBase, g.lScaleY);
-    if (pls->iQuadrant & 1) {
+    LONG w = LayMulDiv(g.lImageWidth, pls->lScaleBase, g.lScaleX);
+    LONG h = LayMulDiv(g.lImageHeight, pls->lScaleBase, g.lScaleY);
+    if (pls->lQuadrant & 1) {
         const LONG t = w;
         w = h;
         h = t;
@@ -39,7 +39,7 @@ static BOOL SubPageClip(const LAYDEV *dev, RECTL *pClip, POINTL *pTile)
         h >= LayPixY(dev->pdm, dev->pPageFormat->lPrintableLength))
         return FALSE;
     *pClip = {0, 0, w, h};
-    *pTile = pls->Info.fCentering ? POINTL{0, 0} : POINTL{pls->lTileX, pls->lTileY};
+    *pTile = pls->Info.lCentring ? POINTL{0, 0} : POINTL{pls->lTileX, pls->lTileY};
     return TRUE;
 }
 
@@ -73,19 +73,19 @@ BOOL OutlineSubPage(const LAYDEV *dev, LAYFRAME *pFrame)
     const LayoutState *pls = dev->pLayout;
     const LayoutInfo &info = pls->Info;
     BYTE *pf = dev->pbPageFlags;
-    if (!info.fFrame || !pf || !(*pf & LAYPF_DOCPAGE) || (*pf & LAYPF_FRAMEDONE) ||
-        (!(*pf & LAYPF_MARKS) && info.fFrameOnMarks))
+    if (!info.lFrame || !pf || !(*pf & LAYPF_DOCPAGE) || (*pf & LAYPF_FRAMEDONE) ||
+        (!(*pf & LAYPF_MARKS) && info.lFrameMarkedOnly))
         return FALSE;
     *pf |= LAYPF_FRAMEDONE;
     const SubPageGeometry &g = pls->Geometry;
-    const LONGLONG w = g.lWholeWidth, h = g.lWholeHeight;
+    const LONGLONG w = g.lFullWidth, h = g.lFullHeight;
     // The frame stands off the page as the 98 % content stands off its cell, a quarter of it.
     const LONGLONG gx = (w * 1000 / 980 - w) / 4, gy = (h * 1000 / 980 - h) / 4;
     const LONG back = LaySat(-(LONGLONG)g.lRotation);
     POINTL q = {-1, -1};
     RotatePoint(&q, back);
-    LONGLONG x0 = (LONGLONG)g.lWholeX - g.lOffsetX - (LONGLONG)g.lWidth * ((q.x + 1) / 2) - gx;
-    LONGLONG y0 = (LONGLONG)g.lWholeY - g.lOffsetY - (LONGLONG)g.lHeight * ((q.y + 1) / 2) - gy;
+    LONGLONG x0 = (LONGLONG)g.lFullX - g.lImageX - (LONGLONG)g.lImageWidth * ((q.x + 1) / 2) - gx;
+    LONGLONG y0 = (LONGLONG)g.lFullY - g.lImageY - (LONGLONG)g.lImageHeight * ((q.y + 1) / 2) - gy;
     POINTL t = {pls->lTileX, pls->lTileY};
     RotatePoint(&t, back);
     x0 += LayMulDiv(t.x, g.lScaleX, pls->lScaleBase);

@@ -16,11 +16,13 @@ LONG PrintedCoverPages(const LAYDEV *dev, LONG layoutMode, LONG reversal, LONG d
     if (!LayCoverOn(pdm->wFrontCover))
         return 0;
     LONG m, paper;
-    CoverPrintMethodEx(0, reversal, layoutMode, LayCoverCode(pdm->wFrontCover), duplexMode, &m, &paper);
+    CoverPrintMethodEx(0, reversal, layoutMode, LayCoverCode(pdm->wFrontCover), &m, &paper, duplexMode);
     LONG n = GetPagesNeeded(m, FALSE);
     if (fBackCover && GetSortingCatagory(layoutMode) == 1) {
+        tagPAPERSELINFO psi = {};
+        psi.lDuplexMode = duplexMode;
         LONG b;
-        BackCoverMethodEx(m, reversal, layoutMode, LayCoverCode(pdm->wBackCover), duplexMode, &b, &paper);
+        BackCoverMethod(m, reversal, layoutMode, LayCoverCode(pdm->wBackCover), &b, &paper, &psi);
         n += GetPagesNeeded(b, FALSE);
     }
     return n;
@@ -30,11 +32,11 @@ LONG PrintedPagesOnCoverSheet(const LAYDEV *dev, LONG layoutMode, LONG reversal,
                               LONG cPagesPerSheet)
 {
     const PrivateDevmode *pdm = dev->pdm;
-    const BOOL fDuplex = LayIsDuplex(duplexMode);
+    const BOOL fDuplex = duplexMode != 1;
     if (!LayCoverOn(pdm->wFrontCover))
         return LaySat((LONGLONG)cPagesPerSheet * (fDuplex ? 2 : 1));
     LONG m, paper;
-    CoverPrintMethodEx(0, reversal, layoutMode, LayCoverCode(pdm->wFrontCover), duplexMode, &m, &paper);
+    CoverPrintMethodEx(0, reversal, layoutMode, LayCoverCode(pdm->wFrontCover), &m, &paper, duplexMode);
     const LONGLONG n = (LONGLONG)cPagesPerSheet * (IsDuplexInsert(m, fDuplex) ? 2 : 1) - GetPagesNeeded(m, TRUE);
     return n > 0 ? LaySat(n) : 0;
 }
@@ -46,21 +48,21 @@ static BOOL OpenCover(const LAYDEV *dev, const tagPAPERSELINFO *psi, LayoutInfo 
 {
     PrivateDevmode *pdm = dev->pdm;
     PaperFormat f;
-    if (!LayResolutionsValid(pdm) || !FillPaperFormat(pdm, &f, psi->Output.iPaper, psi->Orient.lPage, psi->Output.iCustomSlot))
+    if (!LayResolutionsValid(pdm) || !FillPaperFormat(pdm, &f, psi->Output.lPaperIndex, psi->Orient.lPage, psi->Output.lCustomSlot))
         return FALSE;
-    const LONG feed = GetFeed(pdm, psi->Output.iPaper);
-    const BOOL portrait = psi->Orient.lPage == LAYO_PORTRAIT;
+    const LONG feed = GetFeed(pdm, psi->Output.lPaperIndex);
+    const BOOL portrait = psi->Orient.lPage == PSI_ORIENT_PORTRAIT;
     LONGLONG g, a, b;
-    if ((feed == 0 && portrait) || (feed == 1 && psi->Orient.lPage == LAYO_LANDSCAPE)) {
-        g = (LONGLONG)pInfo->lGap * 720 / LayXRes(pdm) + f.lPaperLength - f.lPrintableLength;
+    if ((feed == 0 && portrait) || (feed == 1 && psi->Orient.lPage == PSI_ORIENT_LANDSCAPE)) {
+        g = (LONGLONG)pInfo->lCellGap * 720 / LayXRes(pdm) + f.lPaperLength - f.lPrintableLength;
         a = g + 2LL * f.lPrintableLength;
         b = f.lPrintableWidth;
-        pInfo->lGap = LaySat(LayXRes(pdm) * g / 720);
+        pInfo->lCellGap = LaySat(LayXRes(pdm) * g / 720);
     } else {
-        g = (LONGLONG)pInfo->lGap * 720 / LayYRes(pdm) + f.lPaperWidth - f.lPrintableWidth;
+        g = (LONGLONG)pInfo->lCellGap * 720 / LayYRes(pdm) + f.lPaperWidth - f.lPrintableWidth;
         a = g + 2LL * f.lPrintableWidth;
         b = f.lPrintableLength;
-        pInfo->lGap = LaySat(LayYRes(pdm) * g / 720);
+        pInfo->lCellGap = LaySat(LayYRes(pdm) * g / 720);
     }
     const LONGLONG big = a > b ? a : b, small = a > b ? b : a;
     if (small <= 0 || big > LAY_MAX_CUSTOM_SIDE)
@@ -78,17 +80,17 @@ static BOOL OpenCover(const LAYDEV *dev, const tagPAPERSELINFO *psi, LayoutInfo 
 BOOL InitFrontCover(const LAYDEV *dev, tagPAPERSELINFO *psi, LayoutInfo *pInfo, const LayoutOverrides *pov)
 {
     PrivateDevmode *pdm = dev->pdm;
-    const LONG reversal = (LONG)((dev->pLayout->dwLayoutWord & LAYW_REVERSAL) >> 10);
-    pInfo->cCoverPages = PrintedPagesOnCoverSheet(dev, pov->lLayoutMode, reversal, psi->lDuplex,
+    const LONG reversal = (LONG)((dev->pLayout->dwLayout & LAYOUT_REVERSAL_BITS) >> 10);
+    pInfo->lCoverPrintedPages = PrintedPagesOnCoverSheet(dev, pov->lLayoutMode, reversal, psi->lDuplexMode,
                                                   pov->cPagesPerSheet);
-    pInfo->fCoverOwnPaper = pov->fCoverOwnPaper;
+    pInfo->lCoverOwnPaper = pov->fCoverOwnPaper;
     tagPAPERDETAIL own = {};
-    if (pInfo->fCoverOwnPaper && !OpenCover(dev, psi, pInfo, &own))
+    if (pInfo->lCoverOwnPaper && !OpenCover(dev, psi, pInfo, &own))
         return FALSE;
     if (!UpdatePaperDtl(dev, &psi->Input, LayCoverFitMode(pdm), LayCoverPaper(pdm), LAYSLOT_COVER))
         return FALSE;
-    if (pInfo->cCoverPages > 0)
-        psi->Output = pInfo->fCoverOwnPaper ? own : psi->Input;
+    if (pInfo->lCoverPrintedPages > 0)
+        psi->Output = pInfo->lCoverOwnPaper ? own : psi->Input;
     return TRUE;
 }
 
@@ -101,21 +103,21 @@ static POINTL Pixels(const PrivateDevmode *pdm, LONGLONG x, LONGLONG y)
 void AdjustFrontCover(const LAYDEV *dev, tagPAPERSELINFO *psi, LayoutInfo *pInfo)
 {
     PrivateDevmode *pdm = dev->pdm;
-    if (!pInfo->fFrontCover)
+    if (!pInfo->lFrontCover)
         return;
-    if (psi->lDuplex != 1)
-        psi->lDuplex = GetFeed(pdm, psi->Input.iPaper) == 0 ? 3 : 2;
-    if (!pInfo->fCoverOwnPaper)
+    if (psi->lDuplexMode != 1)
+        psi->lDuplexMode = GetFeed(pdm, psi->Input.lPaperIndex) == 0 ? 3 : 2;
+    if (!pInfo->lCoverOwnPaper)
         return;
     PaperFormat a, b;
-    if (!FillPaperFormat(pdm, &a, psi->Input.iPaper, psi->Orient.lPage, psi->Input.iCustomSlot) ||
-        !FillPaperFormat(pdm, &b, psi->Output.iPaper, psi->Orient.lPage, psi->Output.iCustomSlot))
+    if (!FillPaperFormat(pdm, &a, psi->Input.lPaperIndex, psi->Orient.lPage, psi->Input.lCustomSlot) ||
+        !FillPaperFormat(pdm, &b, psi->Output.lPaperIndex, psi->Orient.lPage, psi->Output.lCustomSlot))
         return;
     const LONG r = psi->Orient.lRotation;
     const LONG aw = a.lPrintableWidth, al = a.lPrintableLength;
     const LONG bw = b.lPrintableWidth, bl = b.lPrintableLength;
     POINTL p1 = {0, 0}, q1 = {0, 0}, p3 = {aw, al}, q3 = {bw, bl};
-    if (psi->Orient.lPage == LAYO_PORTRAIT)
+    if (psi->Orient.lPage == PSI_ORIENT_PORTRAIT)
         q3.x = aw;
     else
         q3.y = al;
@@ -127,17 +129,16 @@ void AdjustFrontCover(const LAYDEV *dev, tagPAPERSELINFO *psi, LayoutInfo *pInfo
     ReflectAboutX(&q1);
     ReflectAboutX(&p3);
     ReflectAboutX(&q3);
-    POINTL &front = pInfo->aShift[LAYSHIFT_FRONTCOVER], &back = pInfo->aShift[LAYSHIFT_BACKCOVER];
+    PSIPoint &front = pInfo->aImageShift[LAYSHIFT_FRONTCOVER], &back = pInfo->aImageShift[LAYSHIFT_BACKCOVER];
     const POINTL df = Pixels(pdm, (LONGLONG)p1.x - q1.x, (LONGLONG)p1.y - q1.y);
     const POINTL db = Pixels(pdm, (LONGLONG)p3.x - q3.x, (LONGLONG)p3.y - q3.y);
-    front = {LaySat((LONGLONG)front.x + df.x), LaySat((LONGLONG)front.y + df.y)};
-    ReflectAboutX(&front);
-    back = {LaySat((LONGLONG)back.x + db.x), LaySat((LONGLONG)back.y + db.y)};
-    ReflectAboutX(&back);
+    // Each pair is added to, then reflected about x.
+    front = {LaySat((LONGLONG)front.x + df.x), LaySat(-((LONGLONG)front.y + df.y))};
+    back = {LaySat((LONGLONG)back.x + db.x), LaySat(-((LONGLONG)back.y + db.y))};
     if (pdm->wBinder & DMBND_COVERALIGNMENT) {
-        const POINTL t = front;
+        const PSIPoint t = front;
         front = back;
         back = t;
     }
-    pInfo->fImageShift = 1;
+    pInfo->lImageShiftOn = 1;
 }

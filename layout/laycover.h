@@ -7,8 +7,8 @@
 // and a duplex mode; with fBackCover and a mode of sorting category 1, plus the back
 // cover's. 0 without a cover in the settings.
 LONG PrintedCoverPages(const LAYDEV *dev, LONG layoutMode, LONG reversal, LONG duplexMode, BOOL fBackCover);
-// Pages printed on the cover sheet: the sides' sub-pages less what the cover method needs
-// (never below 0).
+// Pages printed on the cover sheet: the sides' sub-pages (both sides unless simplex, duplex
+// mode 1) less what the cover method needs (never below 0).
 LONG PrintedPagesOnCoverSheet(const LAYDEV *dev, LONG layoutMode, LONG reversal, LONG duplexMode,
                               LONG cPagesPerSheet);
 // The cover sheet of the job's first page: its printed pages, the opened cover (two

@@ -81,7 +81,7 @@ LONG RotateAroundRect(POINTL *ppt, LONG width, LONG height, LONG quarterTurns, L
 
 LONG OppositeOrient(LONG orientation)
 {
-    return orientation == LAYO_PORTRAIT ? LAYO_LANDSCAPE : LAYO_PORTRAIT;
+    return orientation == PSI_ORIENT_PORTRAIT ? PSI_ORIENT_LANDSCAPE : PSI_ORIENT_PORTRAIT;
 }
 
 LONG OppositeOrientReversal(LONG fReversal)
@@ -91,22 +91,17 @@ LONG OppositeOrientReversal(LONG fReversal)
 
 LONG MakeOrientation(LONG width, LONG height)
 {
-    return height < width ? LAYO_LANDSCAPE : LAYO_PORTRAIT;
+    return height < width ? PSI_ORIENT_LANDSCAPE : PSI_ORIENT_PORTRAIT;
 }
 
 LONG CalcRotation(LONG from, LONG to)
 {
-    return from == to ? 0 : from == LAYO_PORTRAIT ? -90 : 90;
+    return from == to ? 0 : from == PSI_ORIENT_PORTRAIT ? -90 : 90;
 }
 
 LONG OppositeBinding(LONG binding)
 {
     return binding == 3 ? 2 : binding == 2 ? 3 : binding;
-}
-
-BOOL LayIsDuplex(LONG duplexMode)
-{
-    return duplexMode == 2 || duplexMode == 3;
 }
 
 LONG RotatePlacement(LONG placement, LONG degrees)

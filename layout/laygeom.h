@@ -36,8 +36,6 @@ LONG MakeOrientation(LONG width, LONG height);
 LONG CalcRotation(LONG from, LONG to);
 // Duplex binding 3 and 2 exchanged, others unchanged.
 LONG OppositeBinding(LONG binding);
-// TRUE for the duplex modes that print both sides (2, 3).
-BOOL LayIsDuplex(LONG duplexMode);
 
 // A keypad placement 1 to 9 turned by the angle; other values unchanged.
 LONG RotatePlacement(LONG placement, LONG degrees);

@@ -1,162 +1,158 @@
-// Print methods of covers and inserted sheets.
+// The print-method tables.
 #include "layout/laymethod.h"
 
-#include "layout/laygeom.h"
-#include "layout/laystate.h"
-
-LONG GetSortingCatagory(LONG layoutMode)
+LONG GetSortingCatagory(LONG lMode)
 {
-    static const LONG s_Cat[LAYMODE_COUNT] = {0, 1, 3, 2, 1, 1, 1, 0, 0, 1, 1, 0};
-    return layoutMode >= 0 && layoutMode < LAYMODE_COUNT ? s_Cat[layoutMode] : 0;
+    static const LONG cat[12] = {0, 1, 3, 2, 1, 1, 1, 0, 0, 1, 1, 0};
+    return lMode >= 0 && lMode < 12 ? cat[lMode] : 0;
 }
 
-// {needed, printed, duplex, side mode} by method.
-static const LAYMETHODATTR s_Attr[LAY_METHODS] = {
-    {0, 0, 0, 3},                                            // 0
-    {1, 0, 0, 3}, {0, 1, 0, 2}, {2, 0, 1, 3}, {1, 1, 1, 2},  // 1 to 4
-    {1, 1, 1, 0}, {0, 2, 1, 1},                              // 5, 6
-    {1, 0, 0, 3}, {0, 1, 0, 2}, {2, 0, 1, 3}, {1, 1, 1, 0},  // 7 to 10
-    {1, 1, 1, 2}, {0, 2, 1, 1},                              // 11, 12
-    {1, 0, 0, 3}, {0, 1, 0, 2}, {2, 0, 1, 3}, {1, 1, 1, 2},  // 13 to 16
-    {1, 1, 1, 0}, {0, 2, 1, 1},                              // 17, 18
-    {1, 0, 0, 3}, {0, 1, 0, 2}, {2, 0, 1, 3}, {1, 1, 1, 2},  // 19 to 22
-    {1, 1, 1, 0}, {0, 2, 1, 1},                              // 23, 24
-};
-
-BOOL GetMethodAttrib(LONG method, LAYMETHODATTR *pAttr)
+SPMETHODATTRIB GetMethodAttrib(LONG lMethod)
 {
-    const BOOL ok = method >= 0 && method < LAY_METHODS;
-    *pAttr = s_Attr[ok ? method : 0];
-    return ok;
+    // Methods 1 to 24 repeat a row of six in each category: 6k+1 to 6k+6.
+    static const SPMETHODATTRIB rows[7] = {
+        {0, 0, 0, 3},  // 0
+        {1, 0, 0, 3},  // 6k+1
+        {0, 1, 0, 2},  // 6k+2
+        {2, 0, 1, 3},  // 6k+3
+        {1, 1, 1, 2},  // 6k+4
+        {1, 1, 1, 0},  // 6k+5
+        {0, 2, 1, 1},  // 6k+6
+    };
+    if (lMethod <= 0 || lMethod >= SP_METHODS)
+        return rows[0];
+    // Category 1 has its fourth and fifth methods the other way round: 10 has side mode 0 and
+    // 11 side mode 2.
+    if (lMethod == 10)
+        return rows[5];
+    if (lMethod == 11)
+        return rows[4];
+    return rows[(lMethod - 1) % 6 + 1];
 }
 
-BOOL IsBlankInsert(LONG method)
+BOOL IsBlankInsert(LONG lMethod)
 {
-    LAYMETHODATTR a;
-    GetMethodAttrib(method, &a);
-    return a.cPrinted == 0;
+    return GetMethodAttrib(lMethod).lPrinted == 0;
 }
 
-BOOL IsDuplexInsert(LONG method, BOOL fDefault)
+BOOL IsDuplexInsert(LONG lMethod, BOOL fDefault)
 {
-    if (method == 0)
-        return fDefault;
-    LAYMETHODATTR a;
-    GetMethodAttrib(method, &a);
-    return a.fDuplex != 0;
+    return lMethod == 0 ? fDefault : GetMethodAttrib(lMethod).lDuplex != 0;
 }
 
-LONG GetPagesNeeded(LONG method, BOOL fNeeded)
+LONG GetPagesNeeded(LONG lMethod, BOOL fNeeded)
 {
-    LAYMETHODATTR a;
-    GetMethodAttrib(method, &a);
-    return fNeeded ? a.cNeeded : a.cPrinted;
+    SPMETHODATTRIB a = GetMethodAttrib(lMethod);
+    return fNeeded ? a.lNeeded : a.lPrinted;
 }
 
-LONG GetBackCoverMode(LONG method)
+LONG GetBackCoverMode(LONG lMethod)
 {
-    LAYMETHODATTR a;
-    GetMethodAttrib(method, &a);
-    return a.lSideMode;
+    return GetMethodAttrib(lMethod).lSideMode;
 }
 
-LONG LookupInsertWithDuplex(LONG duplexFlag, LONG code)
+LONG LookupInsertCatagory(LONG lPaperCode)
 {
-    static const LONG s_Duplex[6] = {5, 4, 2, 3, 4, 5};
-    static const LONG s_Simplex[6] = {0, 1, 1, 1, 1, 0};
-    if (code < 0 || code > 5)
-        return code;
-    return duplexFlag == 1 ? s_Duplex[code] : s_Simplex[code];
+    static const LONG cat[18] = {0, 1, 2, 4, 3, 1, 2, 4, 3, 1, 2, 4, 3, 1, 2, 4, 3, 5};
+    return lPaperCode >= 0 && lPaperCode < 18 ? cat[lPaperCode] : 0;
 }
 
-// One family of method tables: the paper codes of codes 0 to 5 by sorting category, the
-// duplex policy by category (0 the previous method's duplex, 1 the selection's, 2 the
-// default) and the default duplex flag.
+LONG LookupInsertWithDuplex(LONG fDuplex, LONG lCode)
+{
+    static const LONG duplex[6] = {5, 4, 2, 3, 4, 5};
+    static const LONG simplex[6] = {0, 1, 1, 1, 1, 0};
+    if (lCode < 0 || lCode > 5)
+        return lCode;
+    return fDuplex == 1 ? duplex[lCode] : simplex[lCode];
+}
+
+LONG CreateInsertTypeFromCat(LONG lCategory, BOOL fDuplex, BOOL fPrinted)
+{
+    LONG p = fPrinted ? 8 : 0;
+    switch (lCategory) {
+    case 1: return p + (fDuplex ? 5 : 1);
+    case 2: return p + (fDuplex ? 6 : 2);
+    case 4: return p + (fDuplex ? 7 : 3);
+    case 3: return p + (fDuplex ? 8 : 4);
+    case 0:
+    case 5: return fPrinted ? 0 : 17;
+    default: return 18;
+    }
+}
+
+namespace {
+
 struct MethodTable {
-    BYTE abPaperCode[4][6];
-    BYTE abPolicy[4];
-    LONG fDefault;
+    LONG paper[4][6];   // paper codes by category, for codes 0 to 5
+    LONG policy[4];     // duplex policy by category
+    LONG fDefault;      // the default duplex flag
 };
 
-static const MethodTable s_BackCover = {
+const MethodTable kBackCover = {
     {{2, 10, 14, 14, 14, 6}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {2, 10, 14, 14, 14, 6}},
-    {2, 0, 1, 2}, 0};
-static const MethodTable s_FrontCover = {
+    {2, 0, 1, 2},
+    0};
+const MethodTable kFrontCover = {
     {{1, 9, 13, 13, 13, 5}, {4, 12, 16, 16, 16, 8}, {1, 9, 13, 13, 13, 5}, {1, 9, 13, 13, 13, 5}},
-    {2, 2, 1, 2}, 1};
-static const MethodTable s_Insert = {
+    {2, 2, 1, 2},
+    1};
+const MethodTable kInsert = {
     {{3, 11, 15, 15, 15, 7}, {3, 11, 15, 15, 15, 7}, {3, 11, 15, 15, 15, 7}, {3, 11, 15, 15, 15, 7}},
-    {2, 1, 1, 2}, 1};
+    {2, 1, 1, 2},
+    1};
 
-// The method of code c in category k: 6k + 1, 6k + 2, 6k + 6, 6k + 4, 6k + 5, 6k + 3.
-static const LONG s_MethodOfCode[6] = {1, 2, 6, 4, 5, 3};
-
-static void SelectMethod(const MethodTable &t, LONG prevMethod, LONG reversal, LONG layoutMode,
-                         LONG code, BOOL fSelDuplex, LONG *pMethod, LONG *pPaperCode)
+void Select(const MethodTable &t, LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode,
+            LONG *plMethod, LONG *plPaperCode, LONG lDuplexMode)
 {
-    const LONG k = GetSortingCatagory(layoutMode);
-    const LONG policy = t.abPolicy[k];
-    LONG duplex = t.fDefault;
-    if (policy == 0)
-        duplex = IsDuplexInsert(prevMethod, fSelDuplex);
-    else if (policy == 1)
-        duplex = fSelDuplex;
-    if (reversal)
-        duplex = 1;
-    if (policy != 2 || reversal)
-        code = LookupInsertWithDuplex(duplex, code);
-    if (code < 0 || code > 5) {
-        *pMethod = 0;
-        *pPaperCode = LAY_NO_PAPERCODE;
+    // The methods of category k for codes 0 to 5.
+    static const LONG offset[6] = {1, 2, 6, 4, 5, 3};
+    LONG k = GetSortingCatagory(lMode);
+    BOOL fNotSimplex = lDuplexMode != 1;
+    LONG fDuplex = t.fDefault;
+    if (t.policy[k] == 0)
+        fDuplex = IsDuplexInsert(lPrevious, fNotSimplex);
+    else if (t.policy[k] == 1)
+        fDuplex = fNotSimplex;
+    if (lReversal)
+        fDuplex = 1;
+    if (!(t.policy[k] == 2 && lReversal == 0))
+        lCode = LookupInsertWithDuplex(fDuplex, lCode);
+    if (lCode < 0 || lCode > 5) {
+        *plMethod = 0;
+        *plPaperCode = SP_NO_PAPER_CODE;
         return;
     }
-    *pMethod = 6 * k + s_MethodOfCode[code];
-    *pPaperCode = t.abPaperCode[k][code];
+    *plMethod = 6 * k + offset[lCode];
+    *plPaperCode = t.paper[k][lCode];
 }
 
-static BOOL SelectionDuplex(const tagPAPERSELINFO *psi)
+LONG DuplexOf(const tagPAPERSELINFO *psi)
 {
-    return psi && LayIsDuplex(psi->lDuplex);
+    return psi ? psi->lDuplexMode : 1;
 }
 
-void CoverPrintMethodEx(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code,
-                        LONG duplexMode, LONG *pMethod, LONG *pPaperCode)
+}  // namespace
+
+void CoverPrintMethod(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                      LONG *plPaperCode, const tagPAPERSELINFO *psi)
 {
-    SelectMethod(s_FrontCover, prevMethod, reversal, layoutMode, code, LayIsDuplex(duplexMode),
-                 pMethod, pPaperCode);
+    Select(kFrontCover, lPrevious, lReversal, lMode, lCode, plMethod, plPaperCode, DuplexOf(psi));
 }
 
-void CoverPrintMethod(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code, LONG *pMethod,
-                      LONG *pPaperCode, const tagPAPERSELINFO *psi)
+void CoverPrintMethodEx(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                        LONG *plPaperCode, LONG lDuplexMode)
 {
-    SelectMethod(s_FrontCover, prevMethod, reversal, layoutMode, code, SelectionDuplex(psi),
-                 pMethod, pPaperCode);
+    Select(kFrontCover, lPrevious, lReversal, lMode, lCode, plMethod, plPaperCode, lDuplexMode);
 }
 
-void InsertPrintMethodEx(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code,
-                         LONG duplexMode, LONG *pMethod, LONG *pPaperCode)
+void InsertPrintMethod(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                       LONG *plPaperCode, const tagPAPERSELINFO *psi)
 {
-    SelectMethod(s_Insert, prevMethod, reversal, layoutMode, code, LayIsDuplex(duplexMode),
-                 pMethod, pPaperCode);
+    Select(kInsert, lPrevious, lReversal, lMode, lCode, plMethod, plPaperCode, DuplexOf(psi));
 }
 
-void InsertPrintMethod(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code, LONG *pMethod,
-                       LONG *pPaperCode, const tagPAPERSELINFO *psi)
+void BackCoverMethod(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                     LONG *plPaperCode, const tagPAPERSELINFO *psi)
 {
-    SelectMethod(s_Insert, prevMethod, reversal, layoutMode, code, SelectionDuplex(psi), pMethod,
-                 pPaperCode);
-}
-
-void BackCoverMethodEx(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code,
-                       LONG duplexMode, LONG *pMethod, LONG *pPaperCode)
-{
-    SelectMethod(s_BackCover, prevMethod, reversal, layoutMode, code, LayIsDuplex(duplexMode),
-                 pMethod, pPaperCode);
-}
-
-void BackCoverMethod(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code, LONG *pMethod,
-                     LONG *pPaperCode, const tagPAPERSELINFO *psi)
-{
-    SelectMethod(s_BackCover, prevMethod, reversal, layoutMode, code, SelectionDuplex(psi),
-                 pMethod, pPaperCode);
+    Select(kBackCover, lPrevious, lReversal, lMode, lCode, plMethod, plPaperCode, DuplexOf(psi));
 }

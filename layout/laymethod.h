@@ -1,54 +1,50 @@
-// Print methods of covers and inserted sheets: which physical action a front cover, back
-// cover or insert needs for a spool-side layout mode, a duplex setting and a cover or insert
-// code. The layout's cover sizing and the spool side's insert list and reordering share them.
+// The fixed tables behind covers and inserted sheets: the sorting category of a layout mode,
+// the attributes of a print method, the insert category of a paper code, the page type of an
+// insert, and the selection of a print method for a front cover, a back cover or an insert.
+// The layout engine sizes cover sheets with them and the spool side lists inserts and
+// reorders jobs with them, so both modules carry the same tables.
 #pragma once
-#include "platform/kernel/plat_types.h"
+#include "layout/lyrecords.h"
 
-struct tagPAPERSELINFO;
+#define SP_METHODS 25               // print methods 0 to 24
+#define SP_NO_PAPER_CODE 18         // the paper code of an unknown code
 
-#define LAY_METHODS 25          // print methods 0 to 24
-#define LAY_NO_PAPERCODE 18     // paper code of an unknown cover or insert code
+// 0 to 3 by layout mode (modes above 11 give 0).
+LONG GetSortingCatagory(LONG lMode);
 
-// Side modes: which sides of an inserted sheet carry printed pages.
-#define LAYSIDE_BACK 0
-#define LAYSIDE_BOTH 1
-#define LAYSIDE_FRONT 2
-#define LAYSIDE_NEITHER 3
-
-struct LAYMETHODATTR {
-    LONG cNeeded;     // pages the method takes from the job
-    LONG cPrinted;    // pages it prints
-    LONG fDuplex;
-    LONG lSideMode;   // LAYSIDE_*
+struct SPMETHODATTRIB {
+    LONG lNeeded;                   // pages needed
+    LONG lPrinted;                  // pages printed
+    LONG lDuplex;                   // 1 for a duplex method
+    LONG lSideMode;                 // 0 back only, 1 both, 2 front only, 3 neither printed
 };
-
-// The sorting category 0 to 3 of a layout mode; 0 for modes outside 0 to 11.
-LONG GetSortingCatagory(LONG layoutMode);
-// The attributes of a method; FALSE (and the attributes of method 0) outside 0 to 24.
-BOOL GetMethodAttrib(LONG method, LAYMETHODATTR *pAttr);
-BOOL IsBlankInsert(LONG method);
-// The duplex attribute of a method, or the default for method 0.
-BOOL IsDuplexInsert(LONG method, BOOL fDefault);
+// The attributes of a method; method 0's for a method outside 0 to 24.
+SPMETHODATTRIB GetMethodAttrib(LONG lMethod);
+BOOL IsBlankInsert(LONG lMethod);
+// The duplex column of the method, or fDefault for method 0.
+BOOL IsDuplexInsert(LONG lMethod, BOOL fDefault);
 // Pages needed when fNeeded, else pages printed.
-LONG GetPagesNeeded(LONG method, BOOL fNeeded);
-LONG GetBackCoverMode(LONG method);
-// A code 0 to 5 remapped for a duplex (1) or simplex (other) sheet; other codes unchanged.
-LONG LookupInsertWithDuplex(LONG duplexFlag, LONG code);
+LONG GetPagesNeeded(LONG lMethod, BOOL fNeeded);
+// The method's side mode, also the back-cover search mode of the reordering.
+LONG GetBackCoverMode(LONG lMethod);
 
-// Method and paper code of a front cover, insert or back cover: from the previous method,
-// the reversal bits of the layout word, the layout mode, the cover or insert code and whether
-// the paper selection prints both sides. An unknown code gives method 0 and paper code 18.
-void CoverPrintMethodEx(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code,
-                        LONG duplexMode, LONG *pMethod, LONG *pPaperCode);
-// The same for a paper selection; a NULL selection counts as simplex.
-void CoverPrintMethod(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code, LONG *pMethod,
-                      LONG *pPaperCode, const tagPAPERSELINFO *psi);
-void InsertPrintMethod(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code, LONG *pMethod,
-                       LONG *pPaperCode, const tagPAPERSELINFO *psi);
-void BackCoverMethod(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code, LONG *pMethod,
-                     LONG *pPaperCode, const tagPAPERSELINFO *psi);
-// The insert and back-cover methods with the duplex mode given directly.
-void InsertPrintMethodEx(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code,
-                         LONG duplexMode, LONG *pMethod, LONG *pPaperCode);
-void BackCoverMethodEx(LONG prevMethod, LONG reversal, LONG layoutMode, LONG code,
-                       LONG duplexMode, LONG *pMethod, LONG *pPaperCode);
+// 0 to 5 by paper code (codes outside 0 to 17 count as 0).
+LONG LookupInsertCatagory(LONG lPaperCode);
+// Codes 0 to 5 remapped for duplex (fDuplex 1) or simplex; other codes unchanged.
+LONG LookupInsertWithDuplex(LONG fDuplex, LONG lCode);
+// The page type 0 to 18 of an insert's category, duplex flag and printed side.
+LONG CreateInsertTypeFromCat(LONG lCategory, BOOL fDuplex, BOOL fPrinted);
+
+// Method selection from a table's row for the layout mode's sorting category: the previous
+// method (for the duplex policy that asks it), the layout word's reversal bits, the layout
+// mode, a cover or insert code, and the paper selection (NULL counts as simplex). The method
+// is 0 and the paper code SP_NO_PAPER_CODE when the code matches no entry.
+void CoverPrintMethod(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                      LONG *plPaperCode, const tagPAPERSELINFO *psi);
+// The same with the paper selection's duplex mode given directly.
+void CoverPrintMethodEx(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                        LONG *plPaperCode, LONG lDuplexMode);
+void InsertPrintMethod(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                       LONG *plPaperCode, const tagPAPERSELINFO *psi);
+void BackCoverMethod(LONG lPrevious, LONG lReversal, LONG lMode, LONG lCode, LONG *plMethod,
+                     LONG *plPaperCode, const tagPAPERSELINFO *psi);

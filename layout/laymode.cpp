@@ -15,9 +15,9 @@ LONG InitLayout(LayoutState *pls, LONG cPagesPerSheet)
     memset(pls, 0, sizeof *pls);
     pls->pGeometry = &pls->Geometry;
     pls->lScaleBase = LAY_SCALE_BASE;
-    pls->lDefScaleX = LAY_SCALE_BASE;
-    pls->lDefScaleY = LAY_SCALE_BASE;
-    pls->cNup = cPagesPerSheet < 0 ? -1 : cPagesPerSheet == 0 ? 1 : cPagesPerSheet;
+    pls->lDefaultScaleX = LAY_SCALE_BASE;
+    pls->lDefaultScaleY = LAY_SCALE_BASE;
+    pls->lPagesPerSheet = cPagesPerSheet < 0 ? -1 : cPagesPerSheet == 0 ? 1 : cPagesPerSheet;
     return LAY_SCALE_BASE;
 }
 
@@ -55,35 +55,35 @@ LONG InitLayoutMode(const LAYDEV *dev, tagPAPERSELINFO *psi, LayoutInfo *pInfo)
     if (!LayResolutionsValid(pdm))
         memset(&ov, 0, sizeof ov);
     if (n <= 0)
-        pls->cNup = -1;
+        pls->lPagesPerSheet = -1;
 
     if (ov.fStaplingReversal) {
-        pls->dwLayoutWord &= ~LAYW_REVERSAL;
-        pls->dwLayoutWord |= (DWORD)DoJobReversalWithStapling(pdm, pdm->iOutputBin) << 10;
+        pls->dwLayout &= ~LAYOUT_REVERSAL_BITS;
+        pls->dwLayout |= (DWORD)DoJobReversalWithStapling(pdm, pdm->iOutputBin) << 10;
     } else if (GetDstTrayStackOrder(pdm, pdm->iOutputBin)) {
-        pls->dwLayoutWord &= ~LAYW_REVERSAL;
-        pls->dwLayoutWord |= LAYW_REVERSE;
+        pls->dwLayout &= ~LAYOUT_REVERSAL_BITS;
+        pls->dwLayout |= LAYOUT_REVERSE_SHEETS;
     }
     if (ov.fBackCoverAllowed) {
-        pls->dwLayoutWord &= ~LAYW_BACKCOVER;
+        pls->dwLayout &= ~LAYOUT_BACK_COVER;
         if (LayCoverCode(pdm->wBackCover))
-            pls->dwLayoutWord |= LAYW_BACKCOVER;
+            pls->dwLayout |= LAYOUT_BACK_COVER;
     }
     // Reordering pages that are not imposed would print them in a wrong order.
     const LONG mode = n > 0 ? ov.lLayoutMode : LAYMODE_NONE;
-    pls->dwLayoutWord = (pls->dwLayoutWord & ~LAYW_MODE) | ((DWORD)mode & LAYW_MODE);
-    pls->fReverseOrder = n > 0 ? ov.fReverseOrder : 0;
-    pls->fInterleave = n > 0 ? ov.fInterleave : 0;
+    pls->dwLayout = (pls->dwLayout & ~LAYOUT_MODE_MASK) | ((DWORD)mode & LAYOUT_MODE_MASK);
+    pls->lReverseOverride = n > 0 ? ov.fReverseOrder : 0;
+    pls->lInterleaveOverride = n > 0 ? ov.fInterleave : 0;
     if (n <= 0)
         return 0;
 
     if (ov.fFrontCover && !InitFrontCover(dev, psi, pInfo, &ov)) {
-        pls->cNup = -1;
-        pls->dwLayoutWord &= ~LAYW_MODE;
-        pls->fReverseOrder = pls->fInterleave = 0;
+        pls->lPagesPerSheet = -1;
+        pls->dwLayout &= ~LAYOUT_MODE_MASK;
+        pls->lReverseOverride = pls->lInterleaveOverride = 0;
         return 0;
     }
-    if (!FillPaperFormat(pdm, &pls->SheetFmt, psi->Input.iPaper, psi->Orient.lPage, psi->Input.iCustomSlot))
-        memset(&pls->SheetFmt, 0, sizeof pls->SheetFmt);
+    if (!FillPaperFormat(pdm, &pls->SheetFormat, psi->Input.lPaperIndex, psi->Orient.lPage, psi->Input.lCustomSlot))
+        memset(&pls->SheetFormat, 0, sizeof pls->SheetFormat);
     return n;
 }

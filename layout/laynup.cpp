@@ -18,7 +18,7 @@ LONG GetRowsAndColsPerSheet(LONG n, LONG orientation, LONG *pRows, LONG *pColumn
     const BYTE *c = s_Choices[n >= 0 && n <= LAY_MAX_NUP ? n : 0];
     if (!c[0])
         return -1;
-    const BOOL portrait = orientation == LAYO_PORTRAIT;
+    const BOOL portrait = orientation == PSI_ORIENT_PORTRAIT;
     *pRows = portrait ? c[0] : c[1];
     *pColumns = portrait ? c[1] : c[0];
     return n;
@@ -65,12 +65,12 @@ LONG MatchOrientation(const LAYDEV *dev, LONG n, LONG cellOrient, LONG iPaper, L
 {
     LONG rows, columns;
     PaperFormat f;
-    if (GetRowsAndColsPerSheet(n, LAYO_PORTRAIT, &rows, &columns) < 0 ||
-        !FillPaperFormat(dev->pdm, &f, iPaper, LAYO_PORTRAIT, slot))
-        return LAYO_PORTRAIT;
+    if (GetRowsAndColsPerSheet(n, PSI_ORIENT_PORTRAIT, &rows, &columns) < 0 ||
+        !FillPaperFormat(dev->pdm, &f, iPaper, PSI_ORIENT_PORTRAIT, slot))
+        return PSI_ORIENT_PORTRAIT;
     const LONG cell = MakeOrientation(LayPrintWidthPixels(dev->pdm, &f) / columns,
                                       LayPrintLengthPixels(dev->pdm, &f) / rows);
-    return cell != cellOrient ? LAYO_LANDSCAPE : LAYO_PORTRAIT;
+    return cell != cellOrient ? PSI_ORIENT_LANDSCAPE : PSI_ORIENT_PORTRAIT;
 }
 
 void RotateMargins(LAYMARGINS *pMargins, LONG degrees)
@@ -92,7 +92,7 @@ void RotateMargins(LAYMARGINS *pMargins, LONG degrees)
     }
 }
 
-void RotateISExtents(POINTL *pShift, LONG degrees)
+void RotateISExtents(PSIPoint *pShift, LONG degrees)
 {
     LAYMARGINS m = {pShift->x, pShift->y, 0, 0};
     RotateMargins(&m, degrees);
@@ -100,7 +100,7 @@ void RotateISExtents(POINTL *pShift, LONG degrees)
     pShift->y = m.lTop ? m.lTop : LaySat(-(LONGLONG)m.lBottom);
 }
 
-void RotateOrientInfo(LAYORIENT *pOrient, LONG degrees)
+void RotateOrientInfo(PSIOrientation *pOrient, LONG degrees)
 {
     if (!(GetQuadrant(degrees) & 1))
         return;
@@ -111,13 +111,13 @@ void RotateOrientInfo(LAYORIENT *pOrient, LONG degrees)
 
 void RotateSubpageOrdering(LayoutInfo *pInfo, LONG degrees)
 {
-    POINTL dir = {pInfo->fLeftToRight ? -1 : 1, pInfo->fTopToBottom ? 1 : -1};
-    POINTL first = {pInfo->fRowsFirst ? 1 : 0, pInfo->fRowsFirst ? 0 : 1};
+    POINTL dir = {pInfo->lLeftToRight ? -1 : 1, pInfo->lTopToBottom ? 1 : -1};
+    POINTL first = {pInfo->lRowsFirst ? 1 : 0, pInfo->lRowsFirst ? 0 : 1};
     RotatePoint(&dir, degrees);
     RotatePoint(&first, degrees);
-    pInfo->fLeftToRight = dir.x < 0;
-    pInfo->fTopToBottom = dir.y > 0;
-    pInfo->fRowsFirst = first.x != 0;
+    pInfo->lLeftToRight = dir.x < 0;
+    pInfo->lTopToBottom = dir.y > 0;
+    pInfo->lRowsFirst = first.x != 0;
 }
 
 static void RotateInfoMargins(LayoutInfo *pInfo, LONG degrees)
@@ -139,7 +139,7 @@ BOOL InitNUPSubPages(const LAYDEV *dev, LONG rows, LONG columns, LONG factor)
     LayoutInfo *pInfo = &pls->Info;
     PaperFormat f;
     if (rows <= 0 || columns <= 0 ||
-        !FillPaperFormat(pdm, &f, psi->Output.iPaper, psi->Orient.lPage, psi->Output.iCustomSlot))
+        !FillPaperFormat(pdm, &f, psi->Output.lPaperIndex, psi->Orient.lPage, psi->Output.lCustomSlot))
         return FALSE;
     const LONG pw = LayPrintWidthPixels(pdm, &f), ph = LayPrintLengthPixels(pdm, &f);
     psi->Orient.lCell = MakeOrientation(pw / columns, ph / rows);
@@ -150,7 +150,7 @@ BOOL InitNUPSubPages(const LAYDEV *dev, LONG rows, LONG columns, LONG factor)
 
     // The page turns so that its cell orientation is the first page's, then by what the
     // settings ask of it.
-    LAYORIENT turned = psi->Orient;
+    PSIOrientation turned = psi->Orient;
     const LONG r1 = CalcRotation(pls->FirstOrient.lCell, psi->Orient.lCell);
     RotateOrientInfo(&turned, r1);
     const LONG r = r1 + CalcRotation(psi->Orient.lOverride, turned.lCell);
@@ -159,45 +159,45 @@ BOOL InitNUPSubPages(const LAYDEV *dev, LONG rows, LONG columns, LONG factor)
     pls->FirstOrient.lRotation = rf;
 
     const LONG n = rows * columns;
-    psi->cPagesPerSheet = n;
+    psi->lPagesPerSheet = n;
     if (rf) {
         RotateInfoMargins(pInfo, rf);
-        for (POINTL &s : pInfo->aShift)
+        for (PSIPoint &s : pInfo->aImageShift)
             RotateISExtents(&s, rf);
     }
     if (r)
         RotateSubpageOrdering(pInfo, r);
     turned = psi->Orient;
     RotateOrientInfo(&turned, r);
-    if (psi->fDuplexAllowed && turned.lPage != turned.lCell)
-        psi->lDuplex = OppositeBinding(psi->lDuplex);
+    if (psi->lDuplexAllowed && turned.lPage != turned.lCell)
+        psi->lDuplexMode = OppositeBinding(psi->lDuplexMode);
 
-    const LONG gap = pInfo->lGap;
+    const LONG gap = pInfo->lCellGap;
     const LONGLONG uw = (LONGLONG)pw - pInfo->lMarginLeft - pInfo->lMarginRight - (LONGLONG)(columns - 1) * gap;
     const LONGLONG uh = (LONGLONG)ph - pInfo->lMarginTop - pInfo->lMarginBottom - (LONGLONG)(rows - 1) * gap;
     const LONG cw = LaySat(uw / columns), ch = LaySat(uh / rows);
     // Margins and gaps that leave no room give no grid rather than cells of no size.
     if (cw <= 0 || ch <= 0)
         return FALSE;
-    const LONG contentW = pInfo->fFrame ? LayMulDiv(cw, factor, 1000) : cw;
-    const LONG contentH = pInfo->fFrame ? LayMulDiv(ch, factor, 1000) : ch;
-    pls->lCentringX = (cw - contentW) / 2;
-    pls->lCentringY = (ch - contentH) / 2;
+    const LONG contentW = pInfo->lFrame ? LayMulDiv(cw, factor, 1000) : cw;
+    const LONG contentH = pInfo->lFrame ? LayMulDiv(ch, factor, 1000) : ch;
+    pls->lCentreX = (cw - contentW) / 2;
+    pls->lCentreY = (ch - contentH) / 2;
     pls->lContentWidth = contentW;
     pls->lContentHeight = contentH;
 
-    const LONG binding = psi->Orient.lPage == LAYO_LANDSCAPE ? OppositeBinding(psi->lDuplex) : psi->lDuplex;
-    const LONG outer = pInfo->fRowsFirst ? rows : columns, inner = pInfo->fRowsFirst ? columns : rows;
+    const LONG binding = psi->Orient.lPage == PSI_ORIENT_LANDSCAPE ? OppositeBinding(psi->lDuplexMode) : psi->lDuplexMode;
+    const LONG outer = pInfo->lRowsFirst ? rows : columns, inner = pInfo->lRowsFirst ? columns : rows;
     LONG k = 0;
     for (LONG a = 0; a < outer; a++)
         for (LONG b = 0; b < inner; b++, k++) {
-            const LONG i = pInfo->fRowsFirst ? b : a, j = pInfo->fRowsFirst ? a : b;
-            const LONG col = pInfo->fLeftToRight ? i : columns - 1 - i;
-            const LONG row = pInfo->fTopToBottom ? j : rows - 1 - j;
-            const LONGLONG x = (LONGLONG)cw * col + pls->lCentringX + (LONGLONG)col * gap;
-            const LONGLONG y = pls->lCentringY + (LONGLONG)row * ((LONGLONG)ch + gap);
-            psi->aOrigins[k] = {LaySat(x + pInfo->lMarginLeft), LaySat(y + pInfo->lMarginTop)};
-            psi->aOrigins[k + n] = {LaySat(x + (binding == 3 ? pInfo->lMarginLeft : pInfo->lMarginRight)),
+            const LONG i = pInfo->lRowsFirst ? b : a, j = pInfo->lRowsFirst ? a : b;
+            const LONG col = pInfo->lLeftToRight ? i : columns - 1 - i;
+            const LONG row = pInfo->lTopToBottom ? j : rows - 1 - j;
+            const LONGLONG x = (LONGLONG)cw * col + pls->lCentreX + (LONGLONG)col * gap;
+            const LONGLONG y = pls->lCentreY + (LONGLONG)row * ((LONGLONG)ch + gap);
+            psi->aOrigin[k] = {LaySat(x + pInfo->lMarginLeft), LaySat(y + pInfo->lMarginTop)};
+            psi->aOrigin[k + n] = {LaySat(x + (binding == 3 ? pInfo->lMarginLeft : pInfo->lMarginRight)),
                                     LaySat(y + (binding == 3 ? pInfo->lMarginBottom : pInfo->lMarginTop))};
         }
     return TRUE;
@@ -208,29 +208,29 @@ BOOL InitSubPagesEx(const LAYDEV *dev, LONG n, BOOL fChoose)
     PrivateDevmode *pdm = dev->pdm;
     LayoutState *pls = dev->pLayout;
     tagPAPERSELINFO *psi = &pls->Psi;
-    pls->cNup = -1;
+    pls->lPagesPerSheet = -1;
     if (n == 0)
         return FALSE;
-    const LONG iPaper = psi->Output.iPaper, slot = psi->Output.iCustomSlot, page = psi->Orient.lPage;
+    const LONG iPaper = psi->Output.lPaperIndex, slot = psi->Output.lCustomSlot, page = psi->Orient.lPage;
     if (fChoose) {
         psi->Orient.lSheet = ChooseBestOrientation(dev, n, TRUE, page, iPaper, slot);
-        psi->Orient.lPage = ChooseBestOrientation(dev, n, pls->Info.fBestOrient, page, iPaper, slot);
+        psi->Orient.lPage = ChooseBestOrientation(dev, n, pls->Info.lBestOrientation, page, iPaper, slot);
     } else if (psi->Orient.lSheet <= 0) {
         // A selection rebuilt for a later page has no sheet orientation of its own yet.
         psi->Orient.lSheet = ChooseBestOrientation(dev, n, TRUE, page, iPaper, slot);
     }
     LONG rows = 0, columns = 0;
     if (psi->Orient.lPage > 0)
-        pls->cNup = GetRowsAndColsPerSheet(n, psi->Orient.lPage, &rows, &columns);
-    if (pls->cNup <= 0)
+        pls->lPagesPerSheet = GetRowsAndColsPerSheet(n, psi->Orient.lPage, &rows, &columns);
+    if (pls->lPagesPerSheet <= 0)
         return FALSE;
-    if (!InitNUPSubPages(dev, rows, columns, pls->Info.fFrame ? LAY_FRAME_FACTOR : LAY_SCALE_BASE)) {
-        pls->cNup = -1;
+    if (!InitNUPSubPages(dev, rows, columns, pls->Info.lFrame ? LAY_FRAME_FACTOR : LAY_SCALE_BASE)) {
+        pls->lPagesPerSheet = -1;
         return FALSE;
     }
-    if (FillPaperFormat(pdm, &pls->SheetFmt, psi->Input.iPaper, psi->Orient.lPage, psi->Input.iCustomSlot)) {
-        psi->lSheetPrintX = LayPixX(pdm, pls->SheetFmt.lPrintableLeft);
-        psi->lSheetPrintY = LayPixY(pdm, pls->SheetFmt.lPrintableTop);
+    if (FillPaperFormat(pdm, &pls->SheetFormat, psi->Input.lPaperIndex, psi->Orient.lPage, psi->Input.lCustomSlot)) {
+        psi->lSheetPrintableX = LayPixX(pdm, pls->SheetFormat.lPrintableLeft);
+        psi->lSheetPrintableY = LayPixY(pdm, pls->SheetFormat.lPrintableTop);
     }
     return RecalcSubPage(dev);
 }

@@ -25,9 +25,9 @@ LONG MatchOrientation(const LAYDEV *dev, LONG n, LONG cellOrient, LONG iPaper, L
 // Margins turned with the sheet by a quarter-turn angle.
 void RotateMargins(LAYMARGINS *pMargins, LONG degrees);
 // An image shift turned as the left and top margins it adds to.
-void RotateISExtents(POINTL *pShift, LONG degrees);
+void RotateISExtents(PSIPoint *pShift, LONG degrees);
 // For an odd quadrant the sheet, page and cell orientations exchanged (the asked one stays).
-void RotateOrientInfo(LAYORIENT *pOrient, LONG degrees);
+void RotateOrientInfo(PSIOrientation *pOrient, LONG degrees);
 // The fill order turned with the sheet.
 void RotateSubpageOrdering(LayoutInfo *pInfo, LONG degrees);
 

@@ -63,12 +63,12 @@ static void BinderOverrides(const LAYDEV *dev, LayoutOverrides *pov, BOOL fOrien
     pov->fKeepSpine = LayCoverOn(pdm->wFrontCover) && coverCode == 0;
     if (!pov->fFrontCover)
         return;
-    const LONG reversal = (LONG)((dev->pLayout->dwLayoutWord & LAYW_REVERSAL) >> 10);
+    const LONG reversal = (LONG)((dev->pLayout->dwLayout & LAYOUT_REVERSAL_BITS) >> 10);
     const LONG duplex = CalcDuplexMode(LAYDUP_BYFEED, GetFeed(pdm, ValidateCurrPaperIndex(pdm)));
     if (PrintedCoverPages(dev, pov->lLayoutMode, reversal, duplex, FALSE) == 0 && coverCode != 0)
         return;
     pov->fKeepReversal = 0;
-    if (pov->lOrientation != LAYO_LANDSCAPE)
+    if (pov->lOrientation != PSI_ORIENT_LANDSCAPE)
         pov->fReversal = !pov->fReversal;
     if (coverCode == 0) {
         pov->cPagesPerSheet = 2;
@@ -91,7 +91,7 @@ BOOL UpdateOverrides(const LAYDEV *dev, LayoutOverrides *pov)
     if (pov->fNoPlacement && fZoom)
         pov->cPagesPerSheet = 0;
     const LONG forced = LayLayoutOrient(pdm);
-    const BOOL fOrientForced = forced == LAYO_PORTRAIT || forced == LAYO_LANDSCAPE;
+    const BOOL fOrientForced = forced == PSI_ORIENT_PORTRAIT || forced == PSI_ORIENT_LANDSCAPE;
     if (fOrientForced)
         pov->lOrientation = forced;
     // A mode the table does not know asks for no spool-side layout.
@@ -167,52 +167,52 @@ void InitLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo)
 {
     PrivateDevmode *pdm = dev->pdm;
     memset(pInfo, 0, sizeof *pInfo);
-    pInfo->fRowsFirst = !LayFlag(pdm, DMF_SUBPAGE_ADVANCE);
-    pInfo->fTopToBottom = !LayFlag(pdm, CORNER_BOTTOM);
-    pInfo->fLeftToRight = !LayFlag(pdm, CORNER_RIGHT);
-    pInfo->fFrame = (pdm->bNup & DMNUP_BORDER) != 0;
-    pInfo->fBestOrient = (pdm->bLayout & DMLAY_USEBESTFIT) != 0;
+    pInfo->lRowsFirst = !LayFlag(pdm, DMF_SUBPAGE_ADVANCE);
+    pInfo->lTopToBottom = !LayFlag(pdm, CORNER_BOTTOM);
+    pInfo->lLeftToRight = !LayFlag(pdm, CORNER_RIGHT);
+    pInfo->lFrame = (pdm->bNup & DMNUP_BORDER) != 0;
+    pInfo->lBestOrientation = (pdm->bLayout & DMLAY_USEBESTFIT) != 0;
     pInfo->lMarginLeft = LayPixX(pdm, pdm->wNupLeft);
     pInfo->lMarginTop = LayPixY(pdm, pdm->wNupTop);
     pInfo->lMarginRight = LayPixX(pdm, pdm->wNupRight);
     pInfo->lMarginBottom = LayPixY(pdm, pdm->wNupBottom);
-    pInfo->fNoEnlarge = (pdm->wSubPageOptions & DMSPO_SCALEDOWNTOFIT) != 0;
+    pInfo->lNoEnlarge = (pdm->wSubPageOptions & DMSPO_SCALEDOWNTOFIT) != 0;
     pInfo->lZoom = pdm->wZoom;
-    pInfo->lGap = LayPixX(pdm, pdm->wNupCentre);
+    pInfo->lCellGap = LayPixX(pdm, pdm->wNupCentre);
     pInfo->lCreep = LayPixX(pdm, pdm->sCreep);
     pInfo->lGutter = LayPixX(pdm, pdm->wCentreGutter);
     pInfo->lSpine = pdm->lSpineWidth;
-    pInfo->fCentering = DDIGetCentering(pdm) == 1;
-    pInfo->lOverlapX = LayPixX(pdm, pdm->sPosterOverlapX);
-    pInfo->lOverlapY = LayPixY(pdm, pdm->sPosterOverlapY);
-    pInfo->dwTileMask = pdm->dwPosterTiles;
-    pInfo->fImageShift = LayFlag(pdm, DMF_IMAGE_SHIFT);
-    pInfo->fBackCover = LayCoverOn(pdm->wBackCover);
+    pInfo->lCentring = DDIGetCentering(pdm) == 1;
+    pInfo->lPosterOverlapX = LayPixX(pdm, pdm->sPosterOverlapX);
+    pInfo->lPosterOverlapY = LayPixY(pdm, pdm->sPosterOverlapY);
+    pInfo->dwPosterMask = pdm->dwPosterTiles;
+    pInfo->lImageShiftOn = LayFlag(pdm, DMF_IMAGE_SHIFT);
+    pInfo->lBackCoverAllowed = LayCoverOn(pdm->wBackCover);
     // Vertical shifts in y pixels: the same length on the sheet whatever the resolutions.
-    pInfo->aShift[LAYSHIFT_FRONT] = {LayPixX(pdm, pdm->asImageShift[0]), LayPixY(pdm, pdm->asImageShift[1])};
-    pInfo->aShift[LAYSHIFT_BACK] = {LayPixX(pdm, pdm->asImageShift[2]), LayPixY(pdm, pdm->asImageShift[3])};
+    pInfo->aImageShift[LAYSHIFT_FRONT] = {LayPixX(pdm, pdm->asImageShift[0]), LayPixY(pdm, pdm->asImageShift[1])};
+    pInfo->aImageShift[LAYSHIFT_BACK] = {LayPixX(pdm, pdm->asImageShift[2]), LayPixY(pdm, pdm->asImageShift[3])};
 }
 
 void UpdateLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo, const LayoutOverrides *pov)
 {
     PrivateDevmode *pdm = dev->pdm;
     if (pov->fPaperFree)
-        pInfo->fKeepPaper = 0;
+        pInfo->lKeepPaper = 0;
     else if (!pov->dwLockA || !pov->dwLockB)
-        pInfo->fKeepPaper = 1;
+        pInfo->lKeepPaper = 1;
     else
-        pInfo->fKeepPaper = (pdm->dwFlags & pov->dwLockA) && (pdm->dwFlags & pov->dwLockB);
-    pInfo->fKeepReversal = pov->fKeepReversal;
-    pInfo->fFrontCover = pov->fFrontCover;
-    pInfo->fImageShift = pov->fImageShift;
-    pInfo->fBackCover = pov->fBackCoverAllowed;
-    pInfo->fSpine = LayCoverOn(pdm->wFrontCover) && pov->fSpineApplies;
+        pInfo->lKeepPaper = (pdm->dwFlags & pov->dwLockA) && (pdm->dwFlags & pov->dwLockB);
+    pInfo->lKeepReversal = pov->fKeepReversal;
+    pInfo->lFrontCover = pov->fFrontCover;
+    pInfo->lImageShiftOn = pov->fImageShift;
+    pInfo->lBackCoverAllowed = pov->fBackCoverAllowed;
+    pInfo->lSpineApplies = LayCoverOn(pdm->wFrontCover) && pov->fSpineApplies;
     if (pov->fKeepOrient)
-        pInfo->fKeepOrient = 1;
+        pInfo->lKeepOrientation = 1;
     if (pov->fClearFrame)
-        pInfo->fFrame = 0;
+        pInfo->lFrame = 0;
     if (pov->fForceOrder)
-        pInfo->fRowsFirst = pInfo->fTopToBottom = pInfo->fLeftToRight = 1;
+        pInfo->lRowsFirst = pInfo->lTopToBottom = pInfo->lLeftToRight = 1;
     if (pov->lZoom >= 0)
         pInfo->lZoom = pov->lZoom;
     if (!pov->fKeepCreep)
@@ -222,24 +222,24 @@ void UpdateLayoutInfo(const LAYDEV *dev, LayoutInfo *pInfo, const LayoutOverride
     if (!pov->fKeepSpine)
         pInfo->lSpine = 0;
     if (!pov->fKeepCentering)
-        pInfo->fCentering = 0;
+        pInfo->lCentring = 0;
     if (!pov->fPoster) {
-        pInfo->lOverlapX = pInfo->lOverlapY = 0;
-        pInfo->dwTileMask = 0;
+        pInfo->lPosterOverlapX = pInfo->lPosterOverlapY = 0;
+        pInfo->dwPosterMask = 0;
     }
-    pInfo->fFitPrintable = (pov->cPagesPerSheet == 1 && !pInfo->fFrame) || pov->fFitPrintable;
+    pInfo->lFitPrintable = (pov->cPagesPerSheet == 1 && !pInfo->lFrame) || pov->fFitPrintable;
     if (!pov->fImageShift) {
-        pInfo->aShift[LAYSHIFT_FRONT] = {0, 0};
-        pInfo->aShift[LAYSHIFT_BACK] = {0, 0};
+        pInfo->aImageShift[LAYSHIFT_FRONT] = {0, 0};
+        pInfo->aImageShift[LAYSHIFT_BACK] = {0, 0};
     } else if (LayFlag(pdm, DMF_IMAGE_SHIFT_ALIGN)) {
-        pInfo->aShift[LAYSHIFT_BACK] = pInfo->aShift[LAYSHIFT_FRONT];
+        pInfo->aImageShift[LAYSHIFT_BACK] = pInfo->aImageShift[LAYSHIFT_FRONT];
     }
 }
 
 LONG InitMargins(const LayoutInfo *pInfo, LAYMARGINS *pMargins)
 {
     *pMargins = {pInfo->lMarginLeft, pInfo->lMarginTop, pInfo->lMarginRight, pInfo->lMarginBottom};
-    return pInfo->lGap;
+    return pInfo->lCellGap;
 }
 
 BOOL IsMarginOn(const LAYMARGINS *pMargins)

@@ -56,7 +56,7 @@ BOOL GetCustPaperFormat(PrivateDevmode *pdm, PaperFormat *pf, LONG orientation, 
     LONG left = 0, top = 0, right = 0, bottom = 0;
     if (slot != LAYSLOT_OPENCOVER && !GetCustPaperMargins(pdm, slot, &left, &top, &right, &bottom))
         return FALSE;
-    if (orientation == LAYO_LANDSCAPE) {
+    if (orientation == PSI_ORIENT_LANDSCAPE) {
         Swap(&w, &l);
         Swap(&left, &top);
         Swap(&right, &bottom);
@@ -85,7 +85,7 @@ BOOL GetPaperFormatEx(PrivateDevmode *pdm, PaperFormat *pf, LONG iPaper, LONG pa
     if (!GetPaperDimensionsEx(pdm, iPaper, &f.lPaperWidth, &f.lPaperLength, &f.lPrintableWidth,
                               &f.lPrintableLength, &f.lPrintableLeft, &f.lPrintableTop, orientation))
         return FALSE;
-    if (orientation == LAYO_LANDSCAPE)
+    if (orientation == PSI_ORIENT_LANDSCAPE)
         RotatePaperFormat(&f);
     if (f.lPrintableWidth <= 0 || f.lPrintableLength <= 0 || !PixelSize(pdm, &f))
         return FALSE;

@@ -16,29 +16,29 @@ void InitPosterSettings(PosterSettings *pPoster)
 
 void ResetPosterPage(PosterSettings *pPoster)
 {
-    pPoster->iColumn = 0;
-    pPoster->iRow = 1;
+    pPoster->lColumn = 0;
+    pPoster->lRow = 1;
 }
 
 void GetNextPosterPage(LayoutState *pls)
 {
     PosterSettings &p = pls->Poster;
-    if (p.cColumns <= 0 || p.cRows <= 0) {
-        p.iRow = p.cRows + 1;
+    if (p.lColumns <= 0 || p.lRows <= 0) {
+        p.lRow = p.lRows + 1;
         return;
     }
-    const LONGLONG total = (LONGLONG)p.cColumns * p.cRows;
-    LONGLONG i = (LONGLONG)(p.iRow - 1) * p.cColumns + p.iColumn;
+    const LONGLONG total = (LONGLONG)p.lColumns * p.lRows;
+    LONGLONG i = (LONGLONG)(p.lRow - 1) * p.lColumns + p.lColumn;
     if (i < 0)
         i = 0;
-    const DWORD mask = pls->Info.dwTileMask;
+    const DWORD mask = pls->Info.dwPosterMask;
     // A set bit comes round within 32 tiles, so this ends quickly.
     while (i < total && mask && !(mask & (1u << (i % 32))))
         i++;
     if (i > total)
         i = total;
-    p.iColumn = (LONG)(i % p.cColumns) + 1;
-    p.iRow = (LONG)(i / p.cColumns) + 1;
+    p.lColumn = (LONG)(i % p.lColumns) + 1;
+    p.lRow = (LONG)(i / p.lColumns) + 1;
 }
 
 void GetPosterCoordinates(const LAYDEV *dev, POINTL *ppt)
@@ -46,28 +46,28 @@ void GetPosterCoordinates(const LAYDEV *dev, POINTL *ppt)
     LayoutState *pls = dev->pLayout;
     PosterSettings &p = pls->Poster;
     SubPageGeometry &g = pls->Geometry;
-    g.lWidth = p.lScaledWidth;
-    g.lHeight = p.lScaledHeight;
-    if (p.iRow > p.cRows) {
+    g.lImageWidth = p.lScaledWidth;
+    g.lImageHeight = p.lScaledHeight;
+    if (p.lRow > p.lRows) {
         if (ppt)
             *ppt = {-1, -1};
         return;
     }
-    g.lOffsetX = p.lSavedOffsetX;
-    g.lWholeX = p.lSavedWholeX;
-    pls->lRegX = p.lSavedRegX;
-    g.lOffsetY = p.lSavedOffsetY;
-    g.lWholeY = p.lSavedWholeY;
-    pls->lRegY = p.lSavedRegY;
-    if (p.iColumn == 1)
-        g.lOffsetX = LaySat((LONGLONG)g.lOffsetX + p.lCentringX);
-    if (p.iRow == 1)
-        g.lOffsetY = LaySat((LONGLONG)g.lOffsetY + p.lCentringY);
+    g.lImageX = p.lGeometryX;
+    g.lFullX = p.lGeometryPrintableX;
+    pls->lRegistrationX = p.lRegistrationX;
+    g.lImageY = p.lGeometryY;
+    g.lFullY = p.lGeometryPrintableY;
+    pls->lRegistrationY = p.lRegistrationY;
+    if (p.lColumn == 1)
+        g.lImageX = LaySat((LONGLONG)g.lImageX + p.lFirstColumnX);
+    if (p.lRow == 1)
+        g.lImageY = LaySat((LONGLONG)g.lImageY + p.lFirstRowY);
     POINTL pt = {p.lFirstX, p.lFirstY};
-    if (p.iColumn > 1)
-        pt.x = LaySat((LONGLONG)pt.x + p.lSecondStepX + (LONGLONG)(p.iColumn - 2) * p.lPitchX);
-    if (p.iRow > 1)
-        pt.y = LaySat((LONGLONG)pt.y + p.lSecondStepY + (LONGLONG)(p.iRow - 2) * p.lPitchY);
+    if (p.lColumn > 1)
+        pt.x = LaySat((LONGLONG)pt.x + p.lSecondXStep + (LONGLONG)(p.lColumn - 2) * p.lPitchX);
+    if (p.lRow > 1)
+        pt.y = LaySat((LONGLONG)pt.y + p.lSecondYStep + (LONGLONG)(p.lRow - 2) * p.lPitchY);
     AddImageShift(dev, &pt);
     if (ppt)
         *ppt = pt;
@@ -78,14 +78,14 @@ static void SaveGeometry(LayoutState *pls)
 {
     PosterSettings &p = pls->Poster;
     const SubPageGeometry &g = pls->Geometry;
-    p.lSavedOffsetX = g.lOffsetX;
-    p.lSavedWholeX = g.lWholeX;
-    p.lSavedRegX = pls->lRegX;
-    p.lSavedOffsetY = g.lOffsetY;
-    p.lSavedWholeY = g.lWholeY;
-    p.lSavedRegY = pls->lRegY;
-    p.lScaledWidth = g.lWidth;
-    p.lScaledHeight = g.lHeight;
+    p.lGeometryX = g.lImageX;
+    p.lGeometryPrintableX = g.lFullX;
+    p.lRegistrationX = pls->lRegistrationX;
+    p.lGeometryY = g.lImageY;
+    p.lGeometryPrintableY = g.lFullY;
+    p.lRegistrationY = pls->lRegistrationY;
+    p.lScaledWidth = g.lImageWidth;
+    p.lScaledHeight = g.lImageHeight;
 }
 
 // The first tile's geometry, then no tile current.
@@ -95,7 +95,7 @@ static void FirstTile(const LAYDEV *dev)
     ResetPosterPage(&p);
     GetNextPosterPage(dev->pLayout);
     GetPosterCoordinates(dev, NULL);
-    p.iColumn = p.iRow = 0;
+    p.lColumn = p.lRow = 0;
 }
 
 static LONGLONG CeilDiv(LONGLONG a, LONGLONG b)
@@ -155,19 +155,19 @@ LONG CalcPosterSettings(const LAYDEV *dev, LONG m, LONG b)
     LayoutState *pls = dev->pLayout;
     PosterSettings &p = pls->Poster;
     SubPageGeometry &g = pls->Geometry;
-    if (p.cColumns && p.cRows && p.iColumn) {
-        g.lOffsetX = LaySat((LONGLONG)g.lOffsetX + p.lCentringX);
-        g.lOffsetY = LaySat((LONGLONG)g.lOffsetY + p.lCentringY);
+    if (p.lColumns && p.lRows && p.lColumn) {
+        g.lImageX = LaySat((LONGLONG)g.lImageX + p.lFirstColumnX);
+        g.lImageY = LaySat((LONGLONG)g.lImageY + p.lFirstRowY);
         return m;
     }
     InitPosterSettings(&p);
-    const LONGLONG cw = (LONGLONG)pls->lContentWidth - 2 * ((LONGLONG)g.lOffsetX - pls->lRegX);
-    const LONGLONG ch = (LONGLONG)pls->lContentHeight - 2 * ((LONGLONG)g.lOffsetY - pls->lRegY);
+    const LONGLONG cw = (LONGLONG)pls->lContentWidth - 2 * ((LONGLONG)g.lImageX - pls->lRegistrationX);
+    const LONGLONG ch = (LONGLONG)pls->lContentHeight - 2 * ((LONGLONG)g.lImageY - pls->lRegistrationY);
     const LONGLONG base = pls->lScaleBase, sx = g.lScaleX, sy = g.lScaleY;
     if (cw <= 0 || ch <= 0 || sx <= 0 || sy <= 0 || base <= 0 || m <= 0 || b <= 0)
         return m;
     // An overlap as wide as a tile would leave nothing new on the next one.
-    const LONGLONG ox = Clamp(pls->Info.lOverlapX, 0, cw - 1), oy = Clamp(pls->Info.lOverlapY, 0, ch - 1);
+    const LONGLONG ox = Clamp(pls->Info.lPosterOverlapX, 0, cw - 1), oy = Clamp(pls->Info.lPosterOverlapY, 0, ch - 1);
     LONGLONG mm = m;
     for (int round = 0; round < LAY_POSTER_ROUNDS; round++) {
         const LONGLONG before = mm;
@@ -185,19 +185,19 @@ LONG CalcPosterSettings(const LAYDEV *dev, LONG m, LONG b)
     }
     if (ax.n * ay.n > LONG_MAX)
         return m;
-    p.cColumns = (LONG)ax.n;
-    p.cRows = (LONG)ay.n;
+    p.lColumns = (LONG)ax.n;
+    p.lRows = (LONG)ay.n;
     p.lPitchX = LaySat(ax.pitch);
     p.lPitchY = LaySat(ay.pitch);
-    p.lCentringX = LaySat(ax.centring);
-    p.lCentringY = LaySat(ay.centring);
-    p.lSecondStepX = LaySat(ax.step);
-    p.lSecondStepY = LaySat(ay.step);
+    p.lFirstColumnX = LaySat(ax.centring);
+    p.lFirstRowY = LaySat(ay.centring);
+    p.lSecondXStep = LaySat(ax.step);
+    p.lSecondYStep = LaySat(ay.step);
     SaveGeometry(pls);
-    g.lOffsetX = LaySat(g.lOffsetX + ax.centring);
-    g.lOffsetY = LaySat(g.lOffsetY + ay.centring);
-    g.lCentringX = LaySat(g.lCentringX + ax.centring);
-    g.lCentringY = LaySat(g.lCentringY + ay.centring);
+    g.lImageX = LaySat(g.lImageX + ax.centring);
+    g.lImageY = LaySat(g.lImageY + ay.centring);
+    g.lCentreX = LaySat(g.lCentreX + ax.centring);
+    g.lCentreY = LaySat(g.lCentreY + ay.centring);
     FirstTile(dev);
     return LaySat(mm);
 }
@@ -209,8 +209,8 @@ LONG SubpagePlacementEx(const LAYDEV *dev, LONG z, LONG b, LONG placement, BOOL 
     SubPageGeometry &g = pls->Geometry;
     InitPosterSettings(&p);
     SaveGeometry(pls);
-    const LONGLONG cw = (LONGLONG)pls->lContentWidth - 2 * ((LONGLONG)g.lOffsetX - pls->lRegX);
-    const LONGLONG ch = (LONGLONG)pls->lContentHeight - 2 * ((LONGLONG)g.lOffsetY - pls->lRegY);
+    const LONGLONG cw = (LONGLONG)pls->lContentWidth - 2 * ((LONGLONG)g.lImageX - pls->lRegistrationX);
+    const LONGLONG ch = (LONGLONG)pls->lContentHeight - 2 * ((LONGLONG)g.lImageY - pls->lRegistrationY);
     const LONGLONG base = pls->lScaleBase, sx = g.lScaleX, sy = g.lScaleY;
     if (cw <= 0 || ch <= 0 || sx <= 0 || sy <= 0 || base <= 0 || z <= 0 || b <= 0)
         return z;
@@ -240,17 +240,17 @@ LONG SubpagePlacementEx(const LAYDEV *dev, LONG z, LONG b, LONG placement, BOOL 
         fx = pc == 1 ? b * (pzw - pcw) / (2 * z) : pc == 2 ? b * (pzw - pcw) / z : 0;
     if (pzh > pch)
         fy = pr == 1 ? b * (pzh - pch) / (2 * z) : pr == 2 ? b * (pzh - pch) / z : 0;
-    p.lSecondStepX = LaySat(b * (pcw - cx) / z);
-    p.lSecondStepY = LaySat(b * (pch - cy) / z);
-    p.cColumns = p.cRows = 1;
-    p.lCentringX = LaySat(cx);
-    p.lCentringY = LaySat(cy);
+    p.lSecondXStep = LaySat(b * (pcw - cx) / z);
+    p.lSecondYStep = LaySat(b * (pch - cy) / z);
+    p.lColumns = p.lRows = 1;
+    p.lFirstColumnX = LaySat(cx);
+    p.lFirstRowY = LaySat(cy);
     p.lFirstX = LaySat(fx);
     p.lFirstY = LaySat(fy);
-    g.lOffsetX = LaySat(g.lOffsetX + cx);
-    g.lOffsetY = LaySat(g.lOffsetY + cy);
-    g.lCentringX = LaySat(g.lCentringX + cx - z * fx / b);
-    g.lCentringY = LaySat(g.lCentringY + cy - z * fy / b);
+    g.lImageX = LaySat(g.lImageX + cx);
+    g.lImageY = LaySat(g.lImageY + cy);
+    g.lCentreX = LaySat(g.lCentreX + cx - z * fx / b);
+    g.lCentreY = LaySat(g.lCentreY + cy - z * fy / b);
     FirstTile(dev);
     return z;
 }
@@ -262,44 +262,44 @@ void AddImageShift(const LAYDEV *dev, POINTL *ppt)
     SubPageGeometry &g = pls->Geometry;
     const LayoutInfo &info = pls->Info;
     tagPAPERSELINFO &psi = pls->Psi;
-    const LONG n = pls->cNup;
-    const LONG side = n > 0 ? GetSubPage(dev, dev->lSequence, n) / n : 0;
-    POINTL shift = info.aShift[side ? LAYSHIFT_BACK : LAYSHIFT_FRONT];
-    const POINTL cover = info.aShift[side ? LAYSHIFT_BACKCOVER : LAYSHIFT_FRONTCOVER];
+    const LONG n = pls->lPagesPerSheet;
+    const LONG side = n > 0 ? GetSubPage(pls, &pdm->dmPublic, dev->lSequence, n) / n : 0;
+    PSIPoint shift = info.aImageShift[side ? LAYSHIFT_BACK : LAYSHIFT_FRONT];
+    const PSIPoint cover = info.aImageShift[side ? LAYSHIFT_BACKCOVER : LAYSHIFT_FRONTCOVER];
     if (LayFlag(pdm, DMF_IMAGE_SHIFT_ALIGN) && side == 1) {
         // The back side mirrors the front's shift across its binding edge.
-        shift = info.aShift[LAYSHIFT_FRONT];
-        const LONG page = psi.Orient.lPage, d = psi.lDuplex;
-        if ((page == LAYO_PORTRAIT && d == 2) || (page != LAYO_PORTRAIT && d != 2))
+        shift = info.aImageShift[LAYSHIFT_FRONT];
+        const LONG page = psi.Orient.lPage, d = psi.lDuplexMode;
+        if ((page == PSI_ORIENT_PORTRAIT && d == 2) || (page != PSI_ORIENT_PORTRAIT && d != 2))
             shift.x = LaySat(-(LONGLONG)shift.x);
         else if (d == 3)
             shift.y = LaySat(-(LONGLONG)shift.y);
     }
     const LONG dx = LaySat((LONGLONG)cover.x + shift.x), dy = LaySat((LONGLONG)cover.y + shift.y);
-    if (pls->dwLayoutWord & LAYW_MODE) {
-        g.lOffsetX = LaySat((LONGLONG)g.lOffsetX + dx);
-        g.lOffsetY = LaySat((LONGLONG)g.lOffsetY + dy);
-        psi.ptShift = {dx, dy};
+    if (pls->dwLayout & LAYOUT_MODE_MASK) {
+        g.lImageX = LaySat((LONGLONG)g.lImageX + dx);
+        g.lImageY = LaySat((LONGLONG)g.lImageY + dy);
+        psi.ImageShift = {dx, dy};
     } else {
         // With y pointing up: the sheet's printable corner a and the shifted image's b, both
         // at the corner the rotation brings to the top-left.
         const LONG r = g.lRotation;
         POINTL a = {0, 0};
-        const LONG t = RotateAroundRect(&a, LayPixX(pdm, pls->SheetFmt.lPrintableWidth),
-                                        LayPixY(pdm, pls->SheetFmt.lPrintableLength), 1, r);
-        POINTL b = {LaySat((LONGLONG)dx + g.lOffsetX), LaySat(-((LONGLONG)dy + g.lOffsetY))};
-        RotateAroundRect(&b, g.lWidth, g.lHeight, 1, r);
+        const LONG t = RotateAroundRect(&a, LayPixX(pdm, pls->SheetFormat.lPrintableWidth),
+                                        LayPixY(pdm, pls->SheetFormat.lPrintableLength), 1, r);
+        POINTL b = {LaySat((LONGLONG)dx + g.lImageX), LaySat(-((LONGLONG)dy + g.lImageY))};
+        RotateAroundRect(&b, g.lImageWidth, g.lImageHeight, 1, r);
         b = {LaySat((LONGLONG)b.x - a.x), LaySat((LONGLONG)b.y - a.y)};
         const POINTL c = LayCorner(t);
         // What lies past the printable edge is cut from the image.
         if ((LONGLONG)b.x * c.x > 0)
-            g.lWidth = LaySat((LONGLONG)g.lWidth - (LONGLONG)b.x * c.x);
+            g.lImageWidth = LaySat((LONGLONG)g.lImageWidth - (LONGLONG)b.x * c.x);
         if ((LONGLONG)b.y * c.y > 0)
-            g.lHeight = LaySat((LONGLONG)g.lHeight - (LONGLONG)b.y * c.y);
-        if (g.lWidth < 0)
-            g.lWidth = 0;
-        if (g.lHeight < 0)
-            g.lHeight = 0;
+            g.lImageHeight = LaySat((LONGLONG)g.lImageHeight - (LONGLONG)b.y * c.y);
+        if (g.lImageWidth < 0)
+            g.lImageWidth = 0;
+        if (g.lImageHeight < 0)
+            g.lImageHeight = 0;
         RotatePoint(&b, LaySat(-(LONGLONG)r));
         const LONGLONG base = pls->lScaleBase;
         if (b.x < 0) {
@@ -314,14 +314,14 @@ void AddImageShift(const LAYDEV *dev, POINTL *ppt)
         }
         RotatePoint(&b, r);
         b = {LaySat((LONGLONG)b.x + a.x), LaySat((LONGLONG)b.y + a.y)};
-        RotateAroundRect(&b, g.lWidth, g.lHeight, t, LaySat(-(LONGLONG)r));
-        g.lOffsetX = b.x;
-        g.lOffsetY = LaySat(-(LONGLONG)b.y);
+        RotateAroundRect(&b, g.lImageWidth, g.lImageHeight, t, LaySat(-(LONGLONG)r));
+        g.lImageX = b.x;
+        g.lImageY = LaySat(-(LONGLONG)b.y);
     }
-    g.lWholeX = LaySat((LONGLONG)g.lWholeX + dx);
-    g.lWholeY = LaySat((LONGLONG)g.lWholeY + dy);
-    pls->lRegX = LaySat((LONGLONG)pls->lRegX + dx);
-    pls->lRegY = LaySat((LONGLONG)pls->lRegY + dy);
-    g.lCentringX = LaySat((LONGLONG)g.lCentringX + dx);
-    g.lCentringY = LaySat((LONGLONG)g.lCentringY + dy);
+    g.lFullX = LaySat((LONGLONG)g.lFullX + dx);
+    g.lFullY = LaySat((LONGLONG)g.lFullY + dy);
+    pls->lRegistrationX = LaySat((LONGLONG)pls->lRegistrationX + dx);
+    pls->lRegistrationY = LaySat((LONGLONG)pls->lRegistrationY + dy);
+    g.lCentreX = LaySat((LONGLONG)g.lCentreX + dx);
+    g.lCentreY = LaySat((LONGLONG)g.lCentreY + dy);
 }

@@ -15,7 +15,7 @@ void SetPaperInfoToUnknown(tagPAPERSELINFO *psi)
     memset(&psi->Output, 0xFF, sizeof psi->Output);
     memset(&psi->Input, 0xFF, sizeof psi->Input);
     psi->Orient.lSheet = psi->Orient.lPage = psi->Orient.lOverride = psi->Orient.lCell = -1;
-    psi->lDuplex = -1;
+    psi->lDuplexMode = -1;
     psi->lMediaSource = -1;
     psi->lMediaDest = -1;
 }
@@ -30,11 +30,11 @@ LONG CalcDuplexMode(LONG forcedDuplex, LONG feed)
 BOOL UpdatePaperDtl(const LAYDEV *dev, tagPAPERDETAIL *pDetail, LONG fitMode, LONG iPaper, LONG slot)
 {
     PrivateDevmode *pdm = dev->pdm;
-    const LONG paper = fitMode == 1 ? iPaper : pDetail->iPaper;
+    const LONG paper = fitMode == 1 ? iPaper : pDetail->lPaperIndex;
     if (fitMode == 1 || fitMode == 2)
-        pDetail->iCustomSlot = slot;
+        pDetail->lCustomSlot = slot;
     PaperFormat f;
-    if (!FillPaperFormat(pdm, &f, paper, LAYO_PORTRAIT, pDetail->iCustomSlot))
+    if (!FillPaperFormat(pdm, &f, paper, PSI_ORIENT_PORTRAIT, pDetail->lCustomSlot))
         return FALSE;
     LONG found = paper;
     const LONG w = LayTenthsMm(f.lPaperWidth), l = LayTenthsMm(f.lPaperLength);
@@ -48,7 +48,7 @@ BOOL UpdatePaperDtl(const LAYDEV *dev, tagPAPERDETAIL *pDetail, LONG fitMode, LO
     if (!id)
         return FALSE;
     pDetail->lPaperId = id;
-    pDetail->iPaper = found;
+    pDetail->lPaperIndex = found;
     pDetail->lLength = l;
     pDetail->lWidth = w;
     return TRUE;
@@ -66,31 +66,31 @@ BOOL InitPSI(const LAYDEV *dev, tagPAPERSELINFO *psi, const LayoutOverrides *pov
     PrivateDevmode *pdm = dev->pdm;
     const LayoutOverrides &ov = pov ? *pov : s_None;
     memset(psi, 0, sizeof *psi);
-    psi->cPagesPerSheet = dev->pLayout->cNup;
+    psi->lPagesPerSheet = dev->pLayout->lPagesPerSheet;
     psi->Input.lPaperId = pdm->dmPublic.dmPaperSize;
-    psi->Input.iPaper = ValidateCurrPaperIndex(pdm);
+    psi->Input.lPaperIndex = ValidateCurrPaperIndex(pdm);
     psi->Input.lLength = pdm->dmPublic.dmPaperLength;
     psi->Input.lWidth = pdm->dmPublic.dmPaperWidth;
-    psi->Input.iCustomSlot = LAYSLOT_CUSTOM;
-    psi->fDuplexAllowed = 1;
-    psi->lDuplex = pdm->dmPublic.dmDuplex;
+    psi->Input.lCustomSlot = LAYSLOT_CUSTOM;
+    psi->lDuplexAllowed = 1;
+    psi->lDuplexMode = pdm->dmPublic.dmDuplex;
     psi->lMediaSource = Select(GetTraySelect(pdm, pdm->iTray));
-    psi->iPaperSource = pdm->iTray;
+    psi->lPaperSource = pdm->iTray;
     psi->lMediaDest = Select(GetDstTraySelect(pdm, pdm->iOutputBin));
     psi->lInsertSource = Select(GetTraySelect(pdm, pdm->iInterleaveTray));
     psi->Orient.lPage = ov.lOrientation;
     psi->Orient.lOverride = ov.lOrientation;
-    psi->Orient.fReversal = ov.fReversal;
-    if (ov.fOrientOverride && ov.cPagesPerSheet > 1 && ov.lOrientation == LAYO_LANDSCAPE)
-        psi->Orient.lPage = LAYO_PORTRAIT;
+    psi->Orient.lReversal = ov.fReversal;
+    if (ov.fOrientOverride && ov.cPagesPerSheet > 1 && ov.lOrientation == PSI_ORIENT_LANDSCAPE)
+        psi->Orient.lPage = PSI_ORIENT_PORTRAIT;
     const LONG fit = DDIGetDestPaper(pdm);
-    if (psi->Input.iPaper < 0 ||
+    if (psi->Input.lPaperIndex < 0 ||
         !UpdatePaperDtl(dev, &psi->Input, fit, pdm->iOutputPaper, fit == 1 ? LAYSLOT_PRINT : LAYSLOT_CUSTOM))
         return FALSE;
     if (ov.lForcedDuplex)
-        psi->lDuplex = CalcDuplexMode(ov.lForcedDuplex, GetFeed(pdm, psi->Input.iPaper));
+        psi->lDuplexMode = CalcDuplexMode(ov.lForcedDuplex, GetFeed(pdm, psi->Input.lPaperIndex));
     else if (!(pdm->wSubPageOptions & DMSPO_BINDING))
-        psi->fDuplexAllowed = 0;
+        psi->lDuplexAllowed = 0;
     psi->Output = psi->Input;
     return TRUE;
 }

@@ -5,7 +5,7 @@
 
 static BOOL NupOn(const LAYDEV *dev)
 {
-    return dev->pLayout->cNup >= 0;
+    return dev->pLayout->lPagesPerSheet >= 0;
 }
 
 // N-up on, the driver scales, and the scale base is usable.
@@ -90,14 +90,14 @@ LONG ScaleNupPosX(const LAYDEV *dev, LONG v, LONG quadrant)
 {
     if (!Scaling(dev))
         return v;
-    return LaySat((LONGLONG)v * SX(dev) / Base(dev) * LayXSign(quadrant) + dev->pLayout->lTransX);
+    return LaySat((LONGLONG)v * SX(dev) / Base(dev) * LayXSign(quadrant) + dev->pLayout->lTranslationX);
 }
 
 LONG ScaleNupPosY(const LAYDEV *dev, LONG v, LONG quadrant)
 {
     if (!Scaling(dev))
         return v;
-    return LaySat((LONGLONG)v * SY(dev) / Base(dev) * LayYSign(quadrant) + dev->pLayout->lTransY);
+    return LaySat((LONGLONG)v * SY(dev) / Base(dev) * LayYSign(quadrant) + dev->pLayout->lTranslationY);
 }
 
 LONG ScaleNupPosXLong(const LAYDEV *dev, LONG v, LONG quadrant)
@@ -131,14 +131,14 @@ void ScaleNupRect(const LAYDEV *dev, RECTL *prcl)
 void SetNupTextDirection(const LAYDEV *dev, LONG, POINTL *pVector)
 {
     if (NupOn(dev))
-        RotatePoint(pVector, (dev->pLayout->iQuadrant & 3) * 90);
+        RotatePoint(pVector, (dev->pLayout->lQuadrant & 3) * 90);
 }
 
 void SetNupBitmapTextDirection(const LAYDEV *dev, LONG orientation, SIZEL *pSize)
 {
     LONG w = pSize->cx < 0 ? LaySat(-(LONGLONG)pSize->cx) : pSize->cx;
     LONG h = pSize->cy < 0 ? LaySat(-(LONGLONG)pSize->cy) : pSize->cy;
-    const LONG q = dev->pLayout->iQuadrant & 3;
+    const LONG q = dev->pLayout->lQuadrant & 3;
     if (NupOn(dev) && (q & 1)) {
         if (orientation == 1 || orientation == 2) {
             const LONG t = w;
@@ -160,7 +160,7 @@ void SetNupBitmapTextDirection(const LAYDEV *dev, LONG orientation, SIZEL *pSize
 
 BOOL SetNupPrintDirection(const LAYDEV *dev, LONG angle, LONG *pAngle)
 {
-    if (!NupOn(dev) || !(dev->pLayout->iQuadrant & 3))
+    if (!NupOn(dev) || !(dev->pLayout->lQuadrant & 3))
         return FALSE;
     *pAngle = angle;
     return TRUE;

@@ -10,29 +10,20 @@
 
 #include <string.h>
 
-LONG GetSubPage(const LAYDEV *dev, LONG sequence, LONG n)
-{
-    if (n <= 0 || n > LAY_MAX_NUP || sequence < 0)
-        return 0;
-    const LayoutState *pls = dev->pLayout;
-    const LONG duplex = pls->cNup >= 0 ? pls->Psi.lDuplex : dev->pdm->dmPublic.dmDuplex;
-    return sequence % (LayIsDuplex(duplex) ? 2 * n : n);
-}
-
 BOOL ForcedPageInit(const LAYDEV *dev, const tagPAPERSELINFO *pNew, const tagPAPERSELINFO *pCur)
 {
     const tagPAPERDETAIL &a = pNew->Input, &b = pCur->Input;
-    if (a.lPaperId != b.lPaperId || a.iCustomSlot != b.iCustomSlot)
+    if (a.lPaperId != b.lPaperId || a.lCustomSlot != b.lCustomSlot)
         return TRUE;
-    if (IsCustomSize(dev->pdm, a.iPaper, a.lPaperId))
+    if (IsCustomSize(dev->pdm, a.lPaperIndex, a.lPaperId))
         return a.lLength != b.lLength || a.lWidth != b.lWidth;
-    return pNew->Orient.fReversal != pCur->Orient.fReversal || pNew->Orient.lPage != pCur->Orient.lPage;
+    return pNew->Orient.lReversal != pCur->Orient.lReversal || pNew->Orient.lPage != pCur->Orient.lPage;
 }
 
 void EndSubPage(const LAYDEV *dev)
 {
-    if (dev->pLayout->cNup >= 0)
-        dev->pLayout->fSubPageOpen = 0;
+    if (dev->pLayout->lPagesPerSheet >= 0)
+        dev->pLayout->lSubPageOpen = 0;
 }
 
 // The settings of a later page that starts a sheet, shaped by what the sheet keeps.
@@ -42,51 +33,51 @@ static void AdjustNewSelection(const LAYDEV *dev, tagPAPERSELINFO *psi, const La
     const tagPAPERSELINFO &cur = pls->Psi;
     const LayoutInfo &info = pls->Info;
     // The sheet's orientation as a set-up chooses it, from the orientation the page asks for.
-    psi->Orient.lSheet = ChooseBestOrientation(dev, n, TRUE, psi->Orient.lPage, psi->Output.iPaper,
-                                               psi->Output.iCustomSlot);
-    if (info.fKeepPaper) {
+    psi->Orient.lSheet = ChooseBestOrientation(dev, n, TRUE, psi->Orient.lPage, psi->Output.lPaperIndex,
+                                               psi->Output.lCustomSlot);
+    if (info.lKeepPaper) {
         psi->Input = cur.Input;
         psi->Output = cur.Output;
     }
-    if (info.fKeepOrient) {
+    if (info.lKeepOrientation) {
         LONG cell = cur.Orient.lCell;
         if (cur.Orient.lPage != cur.Orient.lSheet)
             cell = OppositeOrient(cell);
-        psi->Orient.lPage = MatchOrientation(dev, n, cell, psi->Output.iPaper, psi->Output.iCustomSlot);
+        psi->Orient.lPage = MatchOrientation(dev, n, cell, psi->Output.lPaperIndex, psi->Output.lCustomSlot);
     } else {
-        psi->Orient.lPage = ChooseBestOrientation(dev, n, pNewInfo->fBestOrient, psi->Orient.lPage,
-                                                  psi->Output.iPaper, psi->Output.iCustomSlot);
+        psi->Orient.lPage = ChooseBestOrientation(dev, n, pNewInfo->lBestOrientation, psi->Orient.lPage,
+                                                  psi->Output.lPaperIndex, psi->Output.lCustomSlot);
     }
-    if (info.fKeepReversal)
-        psi->Orient.fReversal = cur.Orient.fReversal;
+    if (info.lKeepReversal)
+        psi->Orient.lReversal = cur.Orient.lReversal;
 }
 
 void NewSubPage(const LAYDEV *dev)
 {
     LayoutState *pls = dev->pLayout;
-    if (pls->fSubPageOpen || pls->cNup < 0)
+    if (pls->lSubPageOpen || pls->lPagesPerSheet < 0)
         return;
     const PosterSettings &p = pls->Poster;
-    if (p.cColumns && p.cRows && p.iColumn)
+    if (p.lColumns && p.lRows && p.lColumn)
         return;
-    pls->fSubPageOpen = 1;
-    pls->cSubPagesStarted++;
+    pls->lSubPageOpen = 1;
+    pls->lSubPagesStarted++;
     const LayoutInfo &info = pls->Info;
-    if (info.fKeepPaper && info.fKeepOrient && info.fKeepReversal) {
+    if (info.lKeepPaper && info.lKeepOrientation && info.lKeepReversal) {
         RecalcSubPage(dev);
         return;
     }
     // A later page may bring settings of its own; the sheet changes only where a sheet
     // starts or the cover sheet is done, never between the sub-pages of one sheet.
-    const LONG n = pls->cNup;
-    const LONG s = GetSubPage(dev, dev->lSequence, n);
+    const LONG n = pls->lPagesPerSheet;
+    const LONG s = GetSubPage(dev->pLayout, &dev->pdm->dmPublic, dev->lSequence, n);
     BOOL fConsider = FALSE;
     tagPAPERSELINFO psi;
     LayoutInfo newInfo;
     LayoutOverrides ov;
     LONG n2 = 0;
     if (dev->cPagesSent > 0)
-        fConsider = info.fFrontCover ? dev->cPagesSent >= info.cCoverPages : s == 0 && n != 0;
+        fConsider = info.lFrontCover ? dev->cPagesSent >= info.lCoverPrintedPages : s == 0 && n != 0;
     if (fConsider) {
         n2 = InitLayoutStructs(dev, &psi, &newInfo, &ov);
         AdjustNewSelection(dev, &psi, &newInfo, n2);
@@ -121,29 +112,29 @@ BOOL RecalcNUPScaling(const LAYDEV *dev, const PaperFormat *pf, BOOL fWhole, BOO
     }
     g.lScaleX = LaySat(sx);
     g.lScaleY = LaySat(sy);
-    g.lCentringX = LaySat((cw - w * sx / base) / 2);
-    g.lCentringY = LaySat((ch - h * sy / base) / 2);
-    g.lOffsetX = LaySat((cw - pw * sx / base) / 2 + pls->lRegX);
-    g.lOffsetY = LaySat((ch - ph * sy / base) / 2 + pls->lRegY);
-    g.lWidth = LaySat(pw * sx / base);
-    g.lHeight = LaySat(ph * sy / base);
-    g.lWholeX = LaySat((cw - fw * sx / base) / 2 + pls->lRegX);
-    g.lWholeY = LaySat((ch - fh * sy / base) / 2 + pls->lRegY);
-    g.lWholeWidth = LaySat(fw * sx / base);
-    g.lWholeHeight = LaySat(fh * sy / base);
+    g.lCentreX = LaySat((cw - w * sx / base) / 2);
+    g.lCentreY = LaySat((ch - h * sy / base) / 2);
+    g.lImageX = LaySat((cw - pw * sx / base) / 2 + pls->lRegistrationX);
+    g.lImageY = LaySat((ch - ph * sy / base) / 2 + pls->lRegistrationY);
+    g.lImageWidth = LaySat(pw * sx / base);
+    g.lImageHeight = LaySat(ph * sy / base);
+    g.lFullX = LaySat((cw - fw * sx / base) / 2 + pls->lRegistrationX);
+    g.lFullY = LaySat((ch - fh * sy / base) / 2 + pls->lRegistrationY);
+    g.lFullWidth = LaySat(fw * sx / base);
+    g.lFullHeight = LaySat(fh * sy / base);
     return TRUE;
 }
 
 void SetTransformation(LayoutState *pls, LONG)
 {
-    pls->iQuadrant = GetQuadrant(pls->Geometry.lRotation);
-    pls->lQuadrantDegrees = pls->iQuadrant * 90;
+    pls->lQuadrant = GetQuadrant(pls->Geometry.lRotation);
+    pls->lQuadrantDegrees = pls->lQuadrant * 90;
 }
 
 void PDL_SetTranslation(const LAYDEV *, LayoutState *pls)
 {
-    pls->lTransX = 0;
-    pls->lTransY = 0;
+    pls->lTranslationX = 0;
+    pls->lTranslationY = 0;
 }
 
 // The keypad placement that binding margins ask for: toward the margins that are set, turned
@@ -171,7 +162,7 @@ static LONG MarginPlacement(const LayoutState *pls, LONG side, LONG duplex, LONG
 // N-up off: the page cannot be placed.
 static BOOL Off(LayoutState *pls)
 {
-    pls->cNup = -1;
+    pls->lPagesPerSheet = -1;
     return FALSE;
 }
 
@@ -179,19 +170,19 @@ BOOL RecalcSubPage(const LAYDEV *dev)
 {
     PrivateDevmode *pdm = dev->pdm;
     LayoutState *pls = dev->pLayout;
-    const LONG n = pls->cNup;
+    const LONG n = pls->lPagesPerSheet;
     if (n <= 0)
         return FALSE;
     SubPageGeometry &g = pls->Geometry;
     const LayoutInfo &info = pls->Info;
-    const LONG s = GetSubPage(dev, dev->lSequence, n);
+    const LONG s = GetSubPage(dev->pLayout, &dev->pdm->dmPublic, dev->lSequence, n);
     const LONG side = s / n;
     pls->pGeometry = &g;
-    const POINTL o = pls->Psi.aOrigins[s];
-    g.lOffsetX = g.lWholeX = pls->lRegX = o.x;
-    g.lOffsetY = g.lWholeY = pls->lRegY = o.y;
-    g.lScaleX = pls->lDefScaleX;
-    g.lScaleY = pls->lDefScaleY;
+    const PSIPoint o = pls->Psi.aOrigin[s];
+    g.lImageX = g.lFullX = pls->lRegistrationX = o.x;
+    g.lImageY = g.lFullY = pls->lRegistrationY = o.y;
+    g.lScaleX = pls->lDefaultScaleX;
+    g.lScaleY = pls->lDefaultScaleY;
     if (dev->pbPageFlags)
         *dev->pbPageFlags &= (BYTE)~LAYPF_FRAMEDONE;
 
@@ -206,14 +197,14 @@ BOOL RecalcSubPage(const LAYDEV *dev)
         RotatePaperFormat(&f);
 
     pls->lScaleBase = LAY_SCALE_BASE;
-    const BOOL fWhole = !info.fFitPrintable;
+    const BOOL fWhole = !info.lFitPrintable;
     if (!RecalcNUPScaling(dev, &f, fWhole, info.lZoom == 0))
         return Off(pls);
     LONG z = info.lZoom, base = LAY_ZOOM_BASE;
     if (z == 0) {
         base = LAY_SCALE_BASE;
         z = g.lScaleX;
-        if (info.fNoEnlarge && z > LAY_SCALE_BASE)
+        if (info.lNoEnlarge && z > LAY_SCALE_BASE)
             z = LAY_SCALE_BASE;
     }
     // A page too small to see in its cell has no scale to draw with.
@@ -223,21 +214,21 @@ BOOL RecalcSubPage(const LAYDEV *dev)
     const LONG placeFront = pdm->bZoomPlaceA ? pdm->bZoomPlaceA : 1;
     const LONG placeBack = pdm->bZoomPlaceB ? pdm->bZoomPlaceB : placeFront;
     LONG place = side ? placeBack : placeFront;
-    LONG duplex = pls->Psi.lDuplex;
-    if (pls->Psi.Orient.lPage == LAYO_LANDSCAPE)
+    LONG duplex = pls->Psi.lDuplexMode;
+    if (pls->Psi.Orient.lPage == PSI_ORIENT_LANDSCAPE)
         duplex = duplex == 3 ? 2 : 3;
     if (LayFlag(pdm, DMF_POSTER)) {
         z = CalcPosterSettings(dev, z, base);
-    } else if (pls->dwLayoutWord & LAYW_MODE) {
-        if (!pdm->bZoomPlaceA || info.fCentering)
+    } else if (pls->dwLayout & LAYOUT_MODE_MASK) {
+        if (!pdm->bZoomPlaceA || info.lCentring)
             place = 5;
         if (!RecalcNUPScaling(dev, &f, fWhole, FALSE))
             return Off(pls);
         z = SubpagePlacementEx(dev, z, base, place, TRUE);
-        if (info.fCentering) {
+        if (info.lCentring) {
             // The whole printable area at the zoom, also for the tile fetched again below.
-            g.lWidth = pls->Poster.lScaledWidth = LayMulDiv(LayPixX(pdm, f.lPrintableWidth), z, base);
-            g.lHeight = pls->Poster.lScaledHeight = LayMulDiv(LayPixY(pdm, f.lPrintableLength), z, base);
+            g.lImageWidth = pls->Poster.lScaledWidth = LayMulDiv(LayPixX(pdm, f.lPrintableWidth), z, base);
+            g.lImageHeight = pls->Poster.lScaledHeight = LayMulDiv(LayPixY(pdm, f.lPrintableLength), z, base);
         }
     } else {
         if (n > 1) {
@@ -255,25 +246,25 @@ BOOL RecalcSubPage(const LAYDEV *dev)
     PosterSettings &p = pls->Poster;
     PDL_SetTranslation(dev, pls);
     pls->lTileX = pls->lTileY = 0;
-    if (p.cColumns && p.cRows) {
+    if (p.lColumns && p.lRows) {
         ResetPosterPage(&p);
         GetNextPosterPage(pls);
         // The first tile's geometry is fetched again; the image shift it adds to the
         // centring, which no tile restores, counts once.
-        const LONG centringX = g.lCentringX, centringY = g.lCentringY;
+        const LONG centringX = g.lCentreX, centringY = g.lCentreY;
         POINTL pt;
         GetPosterCoordinates(dev, &pt);
-        g.lCentringX = centringX;
-        g.lCentringY = centringY;
+        g.lCentreX = centringX;
+        g.lCentreY = centringY;
         if (!LayFlag(pdm, DMF_POSTER)) {
             pls->lTileX = pt.x;
             pls->lTileY = pt.y;
             POINTL t = pt;
             RotatePoint(&t, g.lRotation);
-            pls->lTransX = LaySat((LONGLONG)pls->lTransX - ScaleNupWd(dev, t.x));
-            pls->lTransY = LaySat((LONGLONG)pls->lTransY - ScaleNupHt(dev, t.y));
+            pls->lTranslationX = LaySat((LONGLONG)pls->lTranslationX - ScaleNupWd(dev, t.x));
+            pls->lTranslationY = LaySat((LONGLONG)pls->lTranslationY - ScaleNupHt(dev, t.y));
         }
-        p.iColumn = p.iRow = 0;
+        p.lColumn = p.lRow = 0;
     }
     return TRUE;
 }

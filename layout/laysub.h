@@ -3,11 +3,8 @@
 // translation).
 #pragma once
 #include "layout/laystate.h"
+#include "layout/lysubpage.h"
 
-// The cell of a page sequence in the 2N origins: sequence mod 2N on a sheet printed on both
-// sides (duplex mode 2 or 3: of the selection with N-up on, of the settings without), else
-// mod N. 0 for N outside 1 to 16 or a negative sequence.
-LONG GetSubPage(const LAYDEV *dev, LONG sequence, LONG n);
 // TRUE unless the new selection's page has the current one's paper and custom slot and (for
 // a custom paper) its size or (otherwise) its page orientation and reversal.
 BOOL ForcedPageInit(const LAYDEV *dev, const tagPAPERSELINFO *pNew, const tagPAPERSELINFO *pCur);

@@ -99,14 +99,14 @@ TEST_F(PdevTest, JobResetSetsTheLayoutUpOnlyWhenAsked)
     memset(&p->Layout, 0x5C, sizeof p->Layout);
     p->pdm->bNup = 4 | DMNUP_BORDER;
     ClearJobState(p, FALSE);
-    EXPECT_EQ(p->Layout.cNup, 0x5C5C5C5C);
+    EXPECT_EQ(p->Layout.lPagesPerSheet, 0x5C5C5C5C);
     ClearJobState(p, TRUE);
-    EXPECT_EQ(p->Layout.cNup, 4);
-    EXPECT_EQ(p->Layout.dwLayoutWord, 0u);
+    EXPECT_EQ(p->Layout.lPagesPerSheet, 4);
+    EXPECT_EQ(p->Layout.dwLayout, 0u);
     EXPECT_EQ(p->Layout.pGeometry, &p->Layout.Geometry);
     p->pdm->bNup = 0;
     DefaultDevice(p, TRUE);
-    EXPECT_EQ(p->Layout.cNup, 1);
+    EXPECT_EQ(p->Layout.lPagesPerSheet, 1);
 }
 
 // The layout engine works on the PDEV's own settings, layout state, page format and page
@@ -137,8 +137,8 @@ TEST_F(PdevTest, LayoutDeviceOfThePdev)
     p->pdm->dwFlags |= DMF_DEVICE_SCALING;
     p->PaperFmt = {6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
     p->Layout.Geometry.lScaleX = p->Layout.Geometry.lScaleY = 500;
-    p->Layout.Geometry.lWidth = 1200;
-    p->Layout.Geometry.lHeight = 1575;
+    p->Layout.Geometry.lImageWidth = 1200;
+    p->Layout.Geometry.lImageHeight = 1575;
     EXPECT_TRUE(GdNupOn(p));
     EXPECT_EQ(GdScaleNupHt(p, 1200), 600);
     ASSERT_EQ(GdAdjustClippingForNUP(p, &rc, nullptr), 1);
@@ -178,7 +178,7 @@ TEST_F(PdevTest, TheWriterRunsOnThePdev)
 {
     TestPdev pdev;
     PDEV *p = pdev.get();
-    p->Layout.dwLayoutWord = 1;  // keeps every byte in the buffer: nothing is bound
+    p->Layout.dwLayout = 1;  // keeps every byte in the buffer: nothing is bound
     EXPECT_EQ(XL_GetClassLevel(p), (LONG *)(pdev.Bytes() + 184));
     EXPECT_EQ((const BYTE *)XL_GetFontNameBuffer(p), pdev.Bytes() + 349);
     PCLAddBYTEAttr(p, 7, XL_ATTR_FILLMODE);
@@ -204,7 +204,7 @@ TEST_F(PdevTest, PageResetForgetsTheImageBlockTextAndLineDash)
 {
     TestPdev pdev;
     PDEV *p = pdev.get();
-    p->Layout.dwLayoutWord = 1;  // keeps every byte in the buffer: nothing is bound
+    p->Layout.dwLayout = 1;  // keeps every byte in the buffer: nothing is bound
     LONG blocks = PLAT_GlobalLiveBlocks();
     FLOAT_LONG style[2];
     style[0].l = 3;

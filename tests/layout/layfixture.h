@@ -152,7 +152,15 @@ inline std::string LayJoin(std::initializer_list<LONG> v, const char *open, cons
 }
 
 // A point as text, for tables.
+inline std::string LayXY(LONG x, LONG y)
+{
+    return LayJoin({x, y}, "(", ",", ")");
+}
 inline std::string LayPt(const POINTL &p)
+{
+    return LayJoin({p.x, p.y}, "(", ",", ")");
+}
+inline std::string LayPt(const PSIPoint &p)
 {
     return LayJoin({p.x, p.y}, "(", ",", ")");
 }
@@ -163,8 +171,8 @@ inline std::string LayRect(const RECTL &r)
 // A sub-page geometry as text: scales, printable image, whole image, centring, rotation.
 inline std::string LayGeomText(const SubPageGeometry &g)
 {
-    return LayJoin({g.lScaleX, g.lScaleY, g.lOffsetX, g.lOffsetY, g.lWidth, g.lHeight, g.lWholeX, g.lWholeY,
-                    g.lWholeWidth, g.lWholeHeight, g.lCentringX, g.lCentringY, g.lRotation},
+    return LayJoin({g.lScaleX, g.lScaleY, g.lImageX, g.lImageY, g.lImageWidth, g.lImageHeight, g.lFullX, g.lFullY,
+                    g.lFullWidth, g.lFullHeight, g.lCentreX, g.lCentreY, g.lRotation},
                    "", " ", "");
 }
 // A paper format as text: the six lengths, then the two pixel sizes.

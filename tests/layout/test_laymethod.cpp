@@ -2,7 +2,6 @@
 // remap of codes, and the method and paper code each table gives by category, duplex policy
 // and reversal.
 #include "layout/laymethod.h"
-#include "layout/laystate.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +23,31 @@ TEST(LayMethod, AttributesOfEachMethod)
     // {needed, printed, duplex, side mode} as listed by method.
     const struct {
         LONG methods[4];
-        LAYMETHODATTR a;
+        SPMETHODATTRIB a;
     } rows[] = {
         {{1, 7, 13, 19}, {1, 0, 0, 3}}, {{2, 8, 14, 20}, {0, 1, 0, 2}}, {{3, 9, 15, 21}, {2, 0, 1, 3}},
         {{4, 11, 16, 22}, {1, 1, 1, 2}}, {{5, 10, 17, 23}, {1, 1, 1, 0}}, {{6, 12, 18, 24}, {0, 2, 1, 1}},
     };
     for (const auto &r : rows)
         for (LONG m : r.methods) {
-            LAYMETHODATTR a;
-            ASSERT_TRUE(GetMethodAttrib(m, &a)) << m;
-            EXPECT_EQ(a.cNeeded, r.a.cNeeded) << m;
-            EXPECT_EQ(a.cPrinted, r.a.cPrinted) << m;
-            EXPECT_EQ(a.fDuplex, r.a.fDuplex) << m;
+            const SPMETHODATTRIB a = GetMethodAttrib(m);
+            EXPECT_EQ(a.lNeeded, r.a.lNeeded) << m;
+            EXPECT_EQ(a.lPrinted, r.a.lPrinted) << m;
+            EXPECT_EQ(a.lDuplex, r.a.lDuplex) << m;
             EXPECT_EQ(a.lSideMode, r.a.lSideMode) << m;
-            EXPECT_EQ(GetPagesNeeded(m, TRUE), r.a.cNeeded) << m;
-            EXPECT_EQ(GetPagesNeeded(m, FALSE), r.a.cPrinted) << m;
-            EXPECT_EQ(IsBlankInsert(m), r.a.cPrinted == 0) << m;
-            EXPECT_EQ(IsDuplexInsert(m, !r.a.fDuplex), r.a.fDuplex != 0) << "the default is only method 0's";
+            EXPECT_EQ(GetPagesNeeded(m, TRUE), r.a.lNeeded) << m;
+            EXPECT_EQ(GetPagesNeeded(m, FALSE), r.a.lPrinted) << m;
+            EXPECT_EQ(IsBlankInsert(m), r.a.lPrinted == 0) << m;
+            EXPECT_EQ(IsDuplexInsert(m, !r.a.lDuplex), r.a.lDuplex != 0) << "the default is only method 0's";
             EXPECT_EQ(GetBackCoverMode(m), r.a.lSideMode) << m;
         }
-    LAYMETHODATTR a;
-    EXPECT_TRUE(GetMethodAttrib(0, &a));
-    EXPECT_EQ(a.lSideMode, LAYSIDE_NEITHER);
+    EXPECT_EQ(GetMethodAttrib(0).lSideMode, 3) << "neither side printed";
     EXPECT_TRUE(IsDuplexInsert(0, TRUE));
     EXPECT_FALSE(IsDuplexInsert(0, FALSE));
     for (LONG m : {25, -1, 1000}) {
-        EXPECT_FALSE(GetMethodAttrib(m, &a)) << m;
-        EXPECT_EQ(a.cNeeded + a.cPrinted + a.fDuplex, 0) << m;
+        const SPMETHODATTRIB a = GetMethodAttrib(m);
+        EXPECT_EQ(a.lNeeded + a.lPrinted + a.lDuplex, 0) << "method 0's: " << m;
+        EXPECT_EQ(a.lSideMode, 3) << m;
     }
 }
 
@@ -108,27 +105,23 @@ TEST(LayMethod, MethodAndPaperCodeByTableCategoryAndDuplex)
         {"unknown mode counts as category 0", FRONT, 0, 0, 40, 1, 1, 2, 9},
     };
     for (const MethodRow &r : rows) {
+        tagPAPERSELINFO psi = {};
+        psi.lDuplexMode = r.duplexMode;
         LONG m = -5, pc = -5;
         if (r.table == FRONT)
-            CoverPrintMethodEx(r.prev, r.reversal, r.mode, r.code, r.duplexMode, &m, &pc);
+            CoverPrintMethod(r.prev, r.reversal, r.mode, r.code, &m, &pc, &psi);
         else if (r.table == INSERT)
-            InsertPrintMethodEx(r.prev, r.reversal, r.mode, r.code, r.duplexMode, &m, &pc);
+            InsertPrintMethod(r.prev, r.reversal, r.mode, r.code, &m, &pc, &psi);
         else
-            BackCoverMethodEx(r.prev, r.reversal, r.mode, r.code, r.duplexMode, &m, &pc);
+            BackCoverMethod(r.prev, r.reversal, r.mode, r.code, &m, &pc, &psi);
         EXPECT_EQ(m, r.method) << r.name;
         EXPECT_EQ(pc, r.paperCode) << r.name;
-
-        tagPAPERSELINFO psi = {};
-        psi.lDuplex = r.duplexMode;
-        LONG m2 = -5, pc2 = -5;
-        if (r.table == FRONT)
-            CoverPrintMethod(r.prev, r.reversal, r.mode, r.code, &m2, &pc2, &psi);
-        else if (r.table == INSERT)
-            InsertPrintMethod(r.prev, r.reversal, r.mode, r.code, &m2, &pc2, &psi);
-        else
-            BackCoverMethod(r.prev, r.reversal, r.mode, r.code, &m2, &pc2, &psi);
-        EXPECT_EQ(m2, r.method) << r.name << " through a paper selection";
-        EXPECT_EQ(pc2, r.paperCode) << r.name << " through a paper selection";
+        if (r.table == FRONT) {
+            LONG m2 = -5, pc2 = -5;
+            CoverPrintMethodEx(r.prev, r.reversal, r.mode, r.code, &m2, &pc2, r.duplexMode);
+            EXPECT_EQ(m2, r.method) << r.name << " with the duplex mode given";
+            EXPECT_EQ(pc2, r.paperCode) << r.name << " with the duplex mode given";
+        }
     }
     LONG m, pc;
     CoverPrintMethod(0, 0, 3, 1, &m, &pc, nullptr);

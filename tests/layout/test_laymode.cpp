@@ -23,17 +23,17 @@ TEST(LayState, StartValues)
         LayoutState ls;
         memset(&ls, 0x5A, sizeof ls);
         EXPECT_EQ(InitLayout(&ls, r.n), 1000);
-        EXPECT_EQ(LayVal(ls.cNup), r.want) << r.n;
+        EXPECT_EQ(LayVal(ls.lPagesPerSheet), r.want) << r.n;
         EXPECT_EQ(LayVal(ls.lScaleBase), 1000);
-        EXPECT_EQ(LayVal(ls.lDefScaleX), 1000);
-        EXPECT_EQ(LayVal(ls.lDefScaleY), 1000);
+        EXPECT_EQ(LayVal(ls.lDefaultScaleX), 1000);
+        EXPECT_EQ(LayVal(ls.lDefaultScaleY), 1000);
         EXPECT_EQ(LayVal(ls.pGeometry), &ls.Geometry);
         // Everything else is zero.
         LayoutState z;
         memset(&z, 0, sizeof z);
         z.pGeometry = &ls.Geometry;
-        z.cNup = r.want;
-        z.lScaleBase = z.lDefScaleX = z.lDefScaleY = 1000;
+        z.lPagesPerSheet = r.want;
+        z.lScaleBase = z.lDefaultScaleX = z.lDefaultScaleY = 1000;
         EXPECT_EQ(memcmp(&ls, &z, sizeof ls), 0) << r.n;
     }
 }
@@ -42,9 +42,9 @@ TEST(LayState, CopyAimsTheGeometryPointerAtTheCopy)
 {
     LayoutState a, b;
     InitLayout(&a, 4);
-    for (size_t i = 0; i < sizeof a.Psi.aOrigins / sizeof a.Psi.aOrigins[0]; i++)
-        a.Psi.aOrigins[i] = {(LONG)i, (LONG)(2 * i)};
-    a.dwLayoutWord = 0x8C01;
+    for (size_t i = 0; i < sizeof a.Psi.aOrigin / sizeof a.Psi.aOrigin[0]; i++)
+        a.Psi.aOrigin[i] = {(LONG)i, (LONG)(2 * i)};
+    a.dwLayout = 0x8C01;
     a.lTileY = 77;
     memset(&b, 0, sizeof b);
     CopyLayout(&b, &a);
@@ -270,32 +270,32 @@ TEST_F(LayMode, SheetOptionsFromTheSettings)
     LayoutInfo li;
     memset(&li, 0x5A, sizeof li);
     InitLayoutInfo(&dev_, &li);
-    EXPECT_EQ(li.fRowsFirst, 0);
-    EXPECT_EQ(li.fTopToBottom, 0);
-    EXPECT_EQ(li.fLeftToRight, 1);
-    EXPECT_EQ(li.fFrame, 1);
-    EXPECT_EQ(li.fBestOrient, 1);
+    EXPECT_EQ(li.lRowsFirst, 0);
+    EXPECT_EQ(li.lTopToBottom, 0);
+    EXPECT_EQ(li.lLeftToRight, 1);
+    EXPECT_EQ(li.lFrame, 1);
+    EXPECT_EQ(li.lBestOrientation, 1);
     EXPECT_EQ(li.lMarginLeft, 600);
     EXPECT_EQ(li.lMarginTop, 150) << "y lengths in y pixels";
     EXPECT_EQ(li.lMarginRight, 120);
     EXPECT_EQ(li.lMarginBottom, 30);
-    EXPECT_EQ(li.fNoEnlarge, 1);
+    EXPECT_EQ(li.lNoEnlarge, 1);
     EXPECT_EQ(li.lZoom, 150);
-    EXPECT_EQ(li.lGap, 60);
+    EXPECT_EQ(li.lCellGap, 60);
     EXPECT_EQ(li.lCreep, -30);
     EXPECT_EQ(li.lGutter, 600);
     EXPECT_EQ(li.lSpine, 0x00480010) << "unconverted";
-    EXPECT_EQ(li.fCentering, 1);
-    EXPECT_EQ(li.lOverlapX, 600);
-    EXPECT_EQ(li.lOverlapY, 300);
-    EXPECT_EQ(li.dwTileMask, 9u);
-    EXPECT_EQ(li.fImageShift, 1);
-    EXPECT_EQ(li.fBackCover, 1);
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_FRONT]), "(60,60)");
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_BACK]), "(-60,-60)");
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_FRONTCOVER]), "(0,0)");
-    EXPECT_EQ(li.fFrontCover + li.cCoverPages + li.fCoverOwnPaper + li.fKeepPaper + li.fKeepOrient +
-                  li.fKeepReversal + li.fFrameOnMarks + li.lReserved92 + li.fSpine + li.fFitPrintable,
+    EXPECT_EQ(li.lCentring, 1);
+    EXPECT_EQ(li.lPosterOverlapX, 600);
+    EXPECT_EQ(li.lPosterOverlapY, 300);
+    EXPECT_EQ(li.dwPosterMask, 9u);
+    EXPECT_EQ(li.lImageShiftOn, 1);
+    EXPECT_EQ(li.lBackCoverAllowed, 1);
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_FRONT]), "(60,60)");
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_BACK]), "(-60,-60)");
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_FRONTCOVER]), "(0,0)");
+    EXPECT_EQ(li.lFrontCover + li.lCoverPrintedPages + li.lCoverOwnPaper + li.lKeepPaper + li.lKeepOrientation +
+                  li.lKeepReversal + li.lFrameMarkedOnly + li.lReserved92 + li.lSpineApplies + li.lFitPrintable,
               0);
 
     // The overrides clear what their features do not keep.
@@ -303,14 +303,14 @@ TEST_F(LayMode, SheetOptionsFromTheSettings)
     ov.cPagesPerSheet = 1;
     LayoutInfo u = li;
     UpdateLayoutInfo(&dev_, &u, &ov);
-    EXPECT_EQ(u.lCreep + u.lGutter + u.lSpine + u.fCentering + u.lOverlapX + u.lOverlapY, 0);
-    EXPECT_EQ(u.dwTileMask, 0u);
-    EXPECT_EQ(u.fImageShift, 0);
-    EXPECT_EQ(LayPt(u.aShift[LAYSHIFT_FRONT]) + LayPt(u.aShift[LAYSHIFT_BACK]), "(0,0)(0,0)");
+    EXPECT_EQ(u.lCreep + u.lGutter + u.lSpine + u.lCentring + u.lPosterOverlapX + u.lPosterOverlapY, 0);
+    EXPECT_EQ(u.dwPosterMask, 0u);
+    EXPECT_EQ(u.lImageShiftOn, 0);
+    EXPECT_EQ(LayPt(u.aImageShift[LAYSHIFT_FRONT]) + LayPt(u.aImageShift[LAYSHIFT_BACK]), "(0,0)(0,0)");
     EXPECT_EQ(u.lZoom, 0) << "fit";
-    EXPECT_EQ(u.fFitPrintable, 0) << "1-up with a frame fits the whole page";
-    EXPECT_EQ(u.fFrame, 1);
-    EXPECT_EQ(u.fKeepPaper, 1) << "no lock masks";
+    EXPECT_EQ(u.lFitPrintable, 0) << "1-up with a frame fits the whole page";
+    EXPECT_EQ(u.lFrame, 1);
+    EXPECT_EQ(u.lKeepPaper, 1) << "no lock masks";
 
     ov = {};
     ov.fKeepCreep = ov.fKeepGutter = ov.fKeepSpine = ov.fKeepCentering = ov.fPoster = ov.fImageShift = 1;
@@ -324,14 +324,14 @@ TEST_F(LayMode, SheetOptionsFromTheSettings)
     UpdateLayoutInfo(&dev_, &u, &ov);
     EXPECT_EQ(u.lCreep, -30);
     EXPECT_EQ(u.lGutter, 600);
-    EXPECT_EQ(u.lOverlapY, 300);
-    EXPECT_EQ(u.dwTileMask, 9u);
+    EXPECT_EQ(u.lPosterOverlapY, 300);
+    EXPECT_EQ(u.dwPosterMask, 9u);
     EXPECT_EQ(u.lZoom, 150) << "the settings' zoom kept";
-    EXPECT_EQ(u.fFrame, 0);
-    EXPECT_EQ(u.fRowsFirst + u.fTopToBottom + u.fLeftToRight, 3);
-    EXPECT_EQ(u.fKeepOrient + u.fKeepReversal + u.fFrontCover + u.fSpine + u.fBackCover, 5);
-    EXPECT_EQ(u.fFitPrintable, 1) << "1-up without a frame fits the printable area";
-    EXPECT_EQ(LayPt(u.aShift[LAYSHIFT_BACK]), "(60,60)") << "the same shift on both sides";
+    EXPECT_EQ(u.lFrame, 0);
+    EXPECT_EQ(u.lRowsFirst + u.lTopToBottom + u.lLeftToRight, 3);
+    EXPECT_EQ(u.lKeepOrientation + u.lKeepReversal + u.lFrontCover + u.lSpineApplies + u.lBackCoverAllowed, 5);
+    EXPECT_EQ(u.lFitPrintable, 1) << "1-up without a frame fits the printable area";
+    EXPECT_EQ(LayPt(u.aImageShift[LAYSHIFT_BACK]), "(60,60)") << "the same shift on both sides";
 }
 
 TEST_F(LayMode, KeepingTheSheetsPaper)
@@ -359,7 +359,7 @@ TEST_F(LayMode, KeepingTheSheetsPaper)
         ov.dwLockA = r.lockA;
         ov.dwLockB = r.lockB;
         UpdateLayoutInfo(&dev_, &li, &ov);
-        EXPECT_EQ(li.fKeepPaper, r.want) << r.name;
+        EXPECT_EQ(li.lKeepPaper, r.want) << r.name;
     }
 }
 
@@ -370,7 +370,7 @@ TEST_F(LayMode, MarginsAndGap)
     li.lMarginTop = 2;
     li.lMarginRight = 3;
     li.lMarginBottom = 4;
-    li.lGap = 9;
+    li.lCellGap = 9;
     LAYMARGINS m;
     EXPECT_EQ(InitMargins(&li, &m), 9);
     EXPECT_EQ(m.lLeft + 10 * m.lTop + 100 * m.lRight + 1000 * m.lBottom, 4321);
@@ -465,17 +465,17 @@ TEST_F(LayMode, LayoutWord)
         if (r.setup)
             r.setup(*dm_);
         InitLayout(&ls_, dm_->bNup & DMNUP_PAGES);
-        const LONG nBefore = ls_.cNup;
-        ls_.dwLayoutWord = r.before;
+        const LONG nBefore = ls_.lPagesPerSheet;
+        ls_.dwLayout = r.before;
         EXPECT_EQ(InitLayoutMode(&dev_, &ls_.Psi, &ls_.Info), r.n) << r.name;
-        EXPECT_EQ(LayVal(ls_.dwLayoutWord), r.word) << r.name;
-        EXPECT_EQ(LayVal(ls_.cNup), r.nup == 99 ? nBefore : r.nup) << r.name;
+        EXPECT_EQ(LayVal(ls_.dwLayout), r.word) << r.name;
+        EXPECT_EQ(LayVal(ls_.lPagesPerSheet), r.nup == 99 ? nBefore : r.nup) << r.name;
         if (r.n > 0) {
             // The sheet's format is that of the page's paper in the page's orientation.
             PaperFormat f;
-            ASSERT_TRUE(FillPaperFormat(dm_, &f, ls_.Psi.Input.iPaper, ls_.Psi.Orient.lPage,
-                                        ls_.Psi.Input.iCustomSlot)) << r.name;
-            EXPECT_EQ(LayFmt(ls_.SheetFmt), LayFmt(f)) << r.name;
+            ASSERT_TRUE(FillPaperFormat(dm_, &f, ls_.Psi.Input.lPaperIndex, ls_.Psi.Orient.lPage,
+                                        ls_.Psi.Input.lCustomSlot)) << r.name;
+            EXPECT_EQ(LayFmt(ls_.SheetFormat), LayFmt(f)) << r.name;
         }
     }
     // A reversed booklet also sets the reverse-order override; an interleave the other.
@@ -484,13 +484,13 @@ TEST_F(LayMode, LayoutWord)
     dm_->dwFlags |= 0x40;  // on the booklet sheet of the page
     InitLayout(&ls_, 1);
     InitLayoutMode(&dev_, &ls_.Psi, &ls_.Info);
-    EXPECT_EQ(LayVal(ls_.fReverseOrder), 1);
-    EXPECT_EQ(LayVal(ls_.fInterleave), 0);
+    EXPECT_EQ(LayVal(ls_.lReverseOverride), 1);
+    EXPECT_EQ(LayVal(ls_.lInterleaveOverride), 0);
     EXPECT_EQ(LayVal(ls_.Psi.Output.lPaperId), 3) << "the booklet sheet";
     dm_->wBooklet = 8;
     InitLayoutMode(&dev_, &ls_.Psi, &ls_.Info);
-    EXPECT_EQ(LayVal(ls_.fReverseOrder), 0);
-    EXPECT_EQ(LayVal(ls_.fInterleave), 1);
+    EXPECT_EQ(LayVal(ls_.lReverseOverride), 0);
+    EXPECT_EQ(LayVal(ls_.lInterleaveOverride), 1);
 }
 
 struct CoverRow {
@@ -569,13 +569,13 @@ TEST_F(LayMode, OpenedCoverOfTwoPrintableAreas)
         ASSERT_TRUE(InitFrontCover(&dev_, &psi, &li, &ov)) << r.name;
         EXPECT_EQ(dm_->awCustWidth[3], r.width) << r.name;
         EXPECT_EQ(dm_->awCustLength[3], r.length) << r.name;
-        EXPECT_EQ(li.lGap, r.gapPixels) << r.name;
-        EXPECT_EQ(li.fCoverOwnPaper, 1);
-        EXPECT_EQ(li.cCoverPages, 2) << r.name << ": 2-up simplex, the cover method needs no page";
+        EXPECT_EQ(li.lCellGap, r.gapPixels) << r.name;
+        EXPECT_EQ(li.lCoverOwnPaper, 1);
+        EXPECT_EQ(li.lCoverPrintedPages, 2) << r.name << ": 2-up simplex, the cover method needs no page";
         EXPECT_EQ(LayVal(psi.Output.lPaperId), 256) << r.name;
-        EXPECT_EQ(LayVal(psi.Output.iCustomSlot), 3) << r.name;
+        EXPECT_EQ(LayVal(psi.Output.lCustomSlot), 3) << r.name;
         EXPECT_EQ(LayVal(psi.Output.lWidth), r.length * 254 / 720) << r.name;
-        EXPECT_EQ(LayVal(psi.Input.iCustomSlot), 0) << r.name << ": the page's own paper";
+        EXPECT_EQ(LayVal(psi.Input.lCustomSlot), 0) << r.name << ": the page's own paper";
     }
     // A cover too large for a 16-bit custom size is refused, and slot 3 stays.
     Paper(LP_CUSTOM);
@@ -605,9 +605,9 @@ TEST_F(LayMode, CoverPaperOfItsOwnSizeMode)
     ASSERT_EQ(Structs(&dev_, &psi, &li, &ov), 2);
     ASSERT_TRUE(InitFrontCover(&dev_, &psi, &li, &ov));
     EXPECT_EQ(LayVal(psi.Input.lPaperId), 3) << "the cover's paper";
-    EXPECT_EQ(LayVal(psi.Input.iCustomSlot), 2);
+    EXPECT_EQ(LayVal(psi.Input.lCustomSlot), 2);
     EXPECT_EQ(LayVal(psi.Output.lPaperId), 3) << "pages printed on it: the sheet's paper too";
-    EXPECT_EQ(li.cCoverPages, 2);
+    EXPECT_EQ(li.lCoverPrintedPages, 2);
 }
 
 TEST_F(LayMode, CoverShiftsOfAnOpenedCover)
@@ -618,34 +618,34 @@ TEST_F(LayMode, CoverShiftsOfAnOpenedCover)
     psi.Input = {1, LP_LETTER, 2794, 2159, 0};
     psi.Output = {256, LP_CUSTOM, 4191, 2667, 3};
     psi.Orient.lPage = 1;
-    psi.lDuplex = 2;
+    psi.lDuplexMode = 2;
     LayoutInfo li = {};
-    li.fFrontCover = li.fCoverOwnPaper = 1;
-    li.aShift[LAYSHIFT_BACKCOVER] = {5, 6};
+    li.lFrontCover = li.lCoverOwnPaper = 1;
+    li.aImageShift[LAYSHIFT_BACKCOVER] = {5, 6};
     AdjustFrontCover(&dev_, &psi, &li);
-    EXPECT_EQ(LayVal(psi.lDuplex), 2) << "Letter is fed long edge first";
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_FRONTCOVER]), "(0,0)");
+    EXPECT_EQ(LayVal(psi.lDuplexMode), 2) << "Letter is fed long edge first";
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_FRONTCOVER]), "(0,0)");
     // Back cover: (5, 6) + (0, 11880 - 7560 in pixels = 3600), reflected.
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_BACKCOVER]), "(5,-3606)");
-    EXPECT_EQ(li.fImageShift, 1);
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_BACKCOVER]), "(5,-3606)");
+    EXPECT_EQ(li.lImageShiftOn, 1);
 
     dm_->wBinder = DMBND_COVERALIGNMENT;
-    li.aShift[LAYSHIFT_BACKCOVER] = {0, 0};
+    li.aImageShift[LAYSHIFT_BACKCOVER] = {0, 0};
     psi.Input = {9, LP_A4, 2970, 2100, 0};
     AdjustFrontCover(&dev_, &psi, &li);
-    EXPECT_EQ(LayVal(psi.lDuplex), 3) << "A4 is fed short edge first";
+    EXPECT_EQ(LayVal(psi.lDuplexMode), 3) << "A4 is fed short edge first";
     // Back: (0, 11880 - 8139 = 3741 in pixels 3117), reflected; then the two swap.
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_FRONTCOVER]), "(0,-3117)");
-    EXPECT_EQ(LayPt(li.aShift[LAYSHIFT_BACKCOVER]), "(0,0)");
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_FRONTCOVER]), "(0,-3117)");
+    EXPECT_EQ(LayPt(li.aImageShift[LAYSHIFT_BACKCOVER]), "(0,0)");
 
     LayoutInfo none = {};
-    psi.lDuplex = 1;
+    psi.lDuplexMode = 1;
     AdjustFrontCover(&dev_, &psi, &none);
-    EXPECT_EQ(none.fImageShift, 0) << "no cover on the sheet";
-    none.fFrontCover = 1;
+    EXPECT_EQ(none.lImageShiftOn, 0) << "no cover on the sheet";
+    none.lFrontCover = 1;
     AdjustFrontCover(&dev_, &psi, &none);
-    EXPECT_EQ(LayVal(psi.lDuplex), 1) << "simplex stays";
-    EXPECT_EQ(none.fImageShift, 0) << "no shift without the cover's own paper";
+    EXPECT_EQ(LayVal(psi.lDuplexMode), 1) << "simplex stays";
+    EXPECT_EQ(none.lImageShiftOn, 0) << "no shift without the cover's own paper";
 }
 
 }  // namespace

@@ -21,14 +21,14 @@ protected:
         InitLayout(&ls_, 4);
         ls_.Psi.Output = ls_.Psi.Input = {1, LP_LETTER, 2794, 2159, 0};
         ls_.Psi.Orient = {1, 1, 1, 0, 0, 0};
-        ls_.Psi.lDuplex = duplex;
-        ls_.Info.fRowsFirst = ls_.Info.fLeftToRight = ls_.Info.fTopToBottom = 1;
+        ls_.Psi.lDuplexMode = duplex;
+        ls_.Info.lRowsFirst = ls_.Info.lLeftToRight = ls_.Info.lTopToBottom = 1;
     }
     std::string Origins(LONG first, LONG count) const
     {
         std::string s;
         for (LONG k = first; k < first + count; k++)
-            s += LayPt(ls_.Psi.aOrigins[k]);
+            s += LayPt(ls_.Psi.aOrigin[k]);
         return s;
     }
     std::string Geometry() const
@@ -123,7 +123,7 @@ TEST_F(LayNup, MarginsShiftsOrientationsAndOrderTurn)
         EXPECT_EQ(m.lTop, r.want.lTop) << r.degrees;
         EXPECT_EQ(m.lRight, r.want.lRight) << r.degrees;
         EXPECT_EQ(m.lBottom, r.want.lBottom) << r.degrees;
-        POINTL s = {7, 9};
+        PSIPoint s = {7, 9};
         RotateISExtents(&s, r.degrees);
         EXPECT_EQ(LayPt(s), LayPt(r.shift)) << r.degrees;
     }
@@ -133,7 +133,7 @@ TEST_F(LayNup, MarginsShiftsOrientationsAndOrderTurn)
     EXPECT_EQ(big.lBottom, 20000);
     EXPECT_EQ(big.lLeft + big.lTop + big.lRight, 0);
 
-    LAYORIENT o = {1, 2, 2, 1, 0, 1};
+    PSIOrientation o = {1, 2, 2, 1, 0, 1};
     RotateOrientInfo(&o, 90);
     EXPECT_EQ(o.lSheet, 2);
     EXPECT_EQ(o.lPage, 1);
@@ -153,13 +153,13 @@ TEST_F(LayNup, MarginsShiftsOrientationsAndOrderTurn)
     };
     for (const auto &r : orders) {
         LayoutInfo li = {};
-        li.fRowsFirst = r.from[0];
-        li.fLeftToRight = r.from[1];
-        li.fTopToBottom = r.from[2];
+        li.lRowsFirst = r.from[0];
+        li.lLeftToRight = r.from[1];
+        li.lTopToBottom = r.from[2];
         RotateSubpageOrdering(&li, r.degrees);
-        EXPECT_EQ(li.fRowsFirst, r.want[0]) << r.degrees;
-        EXPECT_EQ(li.fLeftToRight, r.want[1]) << r.degrees;
-        EXPECT_EQ(li.fTopToBottom, r.want[2]) << r.degrees;
+        EXPECT_EQ(li.lRowsFirst, r.want[0]) << r.degrees;
+        EXPECT_EQ(li.lLeftToRight, r.want[1]) << r.degrees;
+        EXPECT_EQ(li.lTopToBottom, r.want[2]) << r.degrees;
     }
 }
 
@@ -177,9 +177,9 @@ TEST_F(LayNup, FillOrderOfFourCells)
     };
     for (const auto &r : rows) {
         LetterSheet();
-        ls_.Info.fRowsFirst = r.rowsFirst;
-        ls_.Info.fLeftToRight = r.leftToRight;
-        ls_.Info.fTopToBottom = r.topToBottom;
+        ls_.Info.lRowsFirst = r.rowsFirst;
+        ls_.Info.lLeftToRight = r.leftToRight;
+        ls_.Info.lTopToBottom = r.topToBottom;
         ASSERT_TRUE(InitNUPSubPages(&dev_, 2, 2, 1000));
         const std::string want = std::string(r.cells[0]) + r.cells[1] + r.cells[2] + r.cells[3];
         EXPECT_EQ(Origins(0, 4), want) << r.rowsFirst << r.leftToRight << r.topToBottom;
@@ -187,9 +187,9 @@ TEST_F(LayNup, FillOrderOfFourCells)
     }
     EXPECT_EQ(ls_.lContentWidth, 2400);
     EXPECT_EQ(ls_.lContentHeight, 3150);
-    EXPECT_EQ(ls_.lCentringX + ls_.lCentringY, 0);
+    EXPECT_EQ(ls_.lCentreX + ls_.lCentreY, 0);
     EXPECT_EQ(LayVal(ls_.Psi.Orient.lCell), 1);
-    EXPECT_EQ(LayVal(ls_.Psi.cPagesPerSheet), 4);
+    EXPECT_EQ(LayVal(ls_.Psi.lPagesPerSheet), 4);
 }
 
 TEST_F(LayNup, CellsWithMarginsGapsBindingsAndFrames)
@@ -215,19 +215,19 @@ TEST_F(LayNup, CellsWithMarginsGapsBindingsAndFrames)
     for (const auto &r : rows) {
         LetterSheet(r.duplex);
         ls_.Psi.Orient.lPage = ls_.Psi.Orient.lSheet = r.page;
-        ls_.Info.fFrame = r.frame;
+        ls_.Info.lFrame = r.frame;
         ls_.Info.lMarginLeft = r.margins[0];
         ls_.Info.lMarginTop = r.margins[1];
         ls_.Info.lMarginRight = r.margins[2];
         ls_.Info.lMarginBottom = r.margins[3];
-        ls_.Info.lGap = r.gap;
+        ls_.Info.lCellGap = r.gap;
         ASSERT_TRUE(InitNUPSubPages(&dev_, 2, 2, r.frame ? 980 : 1000)) << r.name;
         EXPECT_EQ(Origins(0, 4), r.front) << r.name;
         EXPECT_EQ(Origins(4, 4), r.back) << r.name;
         EXPECT_EQ(ls_.lContentWidth, r.content[0]) << r.name;
         EXPECT_EQ(ls_.lContentHeight, r.content[1]) << r.name;
-        EXPECT_EQ(ls_.lCentringX, r.centring[0]) << r.name;
-        EXPECT_EQ(ls_.lCentringY, r.centring[1]) << r.name;
+        EXPECT_EQ(ls_.lCentreX, r.centring[0]) << r.name;
+        EXPECT_EQ(ls_.lCentreY, r.centring[1]) << r.name;
     }
     // Margins and gaps that leave no room give no cells.
     LetterSheet();
@@ -235,7 +235,7 @@ TEST_F(LayNup, CellsWithMarginsGapsBindingsAndFrames)
     ls_.Info.lMarginRight = 1800;
     EXPECT_FALSE(InitNUPSubPages(&dev_, 2, 2, 1000));
     LetterSheet();
-    ls_.Info.lGap = 70000;
+    ls_.Info.lCellGap = 70000;
     EXPECT_FALSE(InitNUPSubPages(&dev_, 2, 2, 1000));
     LetterSheet();
     ls_.Info.lMarginTop = LONG_MAX;
@@ -265,8 +265,8 @@ TEST_F(LayNup, FitScaling)
         InitLayout(&ls_, 4);
         ls_.lContentWidth = r.content[0];
         ls_.lContentHeight = r.content[1];
-        ls_.lRegX = r.reg[0];
-        ls_.lRegY = r.reg[1];
+        ls_.lRegistrationX = r.reg[0];
+        ls_.lRegistrationY = r.reg[1];
         PaperFormat f;
         ASSERT_TRUE(GetPaperFormat(dm_, &f, LP_LETTER, 0, 1));
         ASSERT_TRUE(RecalcNUPScaling(&dev_, &f, r.whole, r.uniform)) << r.name;
@@ -287,26 +287,26 @@ TEST_F(LayNup, FitScaling)
 TEST_F(LayNup, CellOfAPageSequence)
 {
     InitLayout(&ls_, 4);
-    ls_.Psi.lDuplex = 2;
+    ls_.Psi.lDuplexMode = 2;
     for (LONG seq = 0; seq < 10; seq++)
-        EXPECT_EQ(GetSubPage(&dev_, seq, 4), seq % 8) << "both sides: " << seq;
-    ls_.Psi.lDuplex = 1;
+        EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, seq, 4), seq % 8) << "both sides: " << seq;
+    ls_.Psi.lDuplexMode = 1;
     for (LONG seq = 0; seq < 10; seq++)
-        EXPECT_EQ(GetSubPage(&dev_, seq, 4), seq % 4) << "one side: " << seq;
-    ls_.Psi.lDuplex = 3;
-    EXPECT_EQ(GetSubPage(&dev_, 13, 16), 13);
-    EXPECT_EQ(GetSubPage(&dev_, 31, 16), 31);
-    EXPECT_EQ(GetSubPage(&dev_, 32, 16), 0);
-    EXPECT_EQ(GetSubPage(&dev_, 5, 0), 0) << "no grid";
-    EXPECT_EQ(GetSubPage(&dev_, 5, 17), 0) << "more than the origins hold";
-    EXPECT_EQ(GetSubPage(&dev_, 5, -1), 0);
-    EXPECT_EQ(GetSubPage(&dev_, -5, 4), 0);
+        EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, seq, 4), seq % 4) << "one side: " << seq;
+    ls_.Psi.lDuplexMode = 3;
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 13, 16), 13);
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 31, 16), 31);
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 32, 16), 0);
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 5, 0), 0) << "no grid";
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 5, 17), 0) << "more than the origins hold";
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 5, -1), 0);
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, -5, 4), 0);
     // Without N-up the settings' duplex decides.
-    ls_.cNup = -1;
+    ls_.lPagesPerSheet = -1;
     dm_->dmPublic.dmDuplex = 2;
-    EXPECT_EQ(GetSubPage(&dev_, 6, 4), 6);
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 6, 4), 6);
     dm_->dmPublic.dmDuplex = 1;
-    EXPECT_EQ(GetSubPage(&dev_, 6, 4), 2);
+    EXPECT_EQ(GetSubPage(&ls_, &dm_->dmPublic, 6, 4), 2);
 }
 
 TEST_F(LayNup, NewPageSettingsForceANewGrid)
@@ -318,13 +318,13 @@ TEST_F(LayNup, NewPageSettingsForceANewGrid)
     b.Orient.lPage = 2;
     EXPECT_TRUE(ForcedPageInit(&dev_, &a, &b)) << "another page orientation";
     b.Orient.lPage = 1;
-    b.Orient.fReversal = 1;
+    b.Orient.lReversal = 1;
     EXPECT_TRUE(ForcedPageInit(&dev_, &a, &b)) << "another reversal";
     b = a;
     b.Input.lPaperId = 9;
     EXPECT_TRUE(ForcedPageInit(&dev_, &a, &b)) << "another paper";
     b = a;
-    b.Input.iCustomSlot = 1;
+    b.Input.lCustomSlot = 1;
     EXPECT_TRUE(ForcedPageInit(&dev_, &a, &b)) << "another custom slot";
     b = a;
     b.Input.lLength = 1000;
@@ -347,21 +347,21 @@ TEST_F(LayNup, TwoUpJob)
     InitLayout(&ls_, 2);
     ASSERT_TRUE(InitSubPages(&dev_));
     const tagPAPERSELINFO &psi = ls_.Psi;
-    EXPECT_EQ(LayVal(ls_.cNup), 2);
+    EXPECT_EQ(LayVal(ls_.lPagesPerSheet), 2);
     EXPECT_EQ(LayVal(psi.Orient.lSheet), 2);
     EXPECT_EQ(LayVal(psi.Orient.lPage), 2);
     EXPECT_EQ(LayVal(psi.Orient.lOverride), 1);
     EXPECT_EQ(LayVal(psi.Orient.lCell), 1);
     EXPECT_EQ(LayVal(psi.Orient.lRotation), 0);
-    EXPECT_EQ(LayVal(psi.lDuplex), 3) << "landscape sheet of portrait cells";
+    EXPECT_EQ(LayVal(psi.lDuplexMode), 3) << "landscape sheet of portrait cells";
     EXPECT_EQ(Origins(0, 4), "(0,0)(3150,0)(0,0)(3150,0)");
     EXPECT_EQ(ls_.lContentWidth, 3150);
     EXPECT_EQ(ls_.lContentHeight, 4800);
-    EXPECT_EQ(LayVal(psi.lSheetPrintX), 150);
-    EXPECT_EQ(LayVal(psi.lSheetPrintY), 150);
-    EXPECT_EQ(LayFmt(ls_.SheetFmt), "7920 6120 7560 5760 180 180 6600 5100");
+    EXPECT_EQ(LayVal(psi.lSheetPrintableX), 150);
+    EXPECT_EQ(LayVal(psi.lSheetPrintableY), 150);
+    EXPECT_EQ(LayFmt(ls_.SheetFormat), "7920 6120 7560 5760 180 180 6600 5100");
     EXPECT_EQ(LayVal(ls_.FirstOrient.lCell), 1);
-    EXPECT_EQ(LayVal(ls_.dwLayoutWord), 0u);
+    EXPECT_EQ(LayVal(ls_.dwLayout), 0u);
 
     const struct {
         LONG seq;
@@ -378,23 +378,23 @@ TEST_F(LayNup, TwoUpJob)
         dev_.cPagesSent = p.seq;
         flags_ = LAYPF_FRAMEDONE;
         NewSubPage(&dev_);
-        EXPECT_EQ(LayVal(ls_.fSubPageOpen), 1);
+        EXPECT_EQ(LayVal(ls_.lSubPageOpen), 1);
         EXPECT_EQ(Geometry(), p.geometry) << p.seq;
-        EXPECT_EQ(ls_.lRegX, p.reg[0]) << p.seq;
-        EXPECT_EQ(ls_.lRegY, p.reg[1]) << p.seq;
+        EXPECT_EQ(ls_.lRegistrationX, p.reg[0]) << p.seq;
+        EXPECT_EQ(ls_.lRegistrationY, p.reg[1]) << p.seq;
         EXPECT_EQ(ls_.lScaleBase, 1000);
-        EXPECT_EQ(ls_.iQuadrant, 0);
-        EXPECT_EQ(ls_.lTransX + ls_.lTransY + ls_.lTileX + ls_.lTileY, 0);
+        EXPECT_EQ(ls_.lQuadrant, 0);
+        EXPECT_EQ(ls_.lTranslationX + ls_.lTranslationY + ls_.lTileX + ls_.lTileY, 0);
         EXPECT_EQ(flags_, 0) << "the frame is due again";
-        EXPECT_EQ(LayVal(ls_.cNup), 2) << "the grid stays";
+        EXPECT_EQ(LayVal(ls_.lPagesPerSheet), 2) << "the grid stays";
         EndSubPage(&dev_);
-        EXPECT_EQ(LayVal(ls_.fSubPageOpen), 0);
+        EXPECT_EQ(LayVal(ls_.lSubPageOpen), 0);
     }
-    EXPECT_EQ(ls_.cSubPagesStarted, 4);
+    EXPECT_EQ(ls_.lSubPagesStarted, 4);
     // A sub-page that is open is not opened again.
     NewSubPage(&dev_);
     NewSubPage(&dev_);
-    EXPECT_EQ(ls_.cSubPagesStarted, 5);
+    EXPECT_EQ(ls_.lSubPagesStarted, 5);
 }
 
 // Settings that change between pages change the grid only where a sheet starts.
@@ -403,26 +403,26 @@ TEST_F(LayNup, GridRebuiltWhereASheetStarts)
     dm_->bNup = 4;
     InitLayout(&ls_, 4);
     ASSERT_TRUE(InitSubPages(&dev_));
-    ASSERT_EQ(LayVal(ls_.cNup), 4);
+    ASSERT_EQ(LayVal(ls_.lPagesPerSheet), 4);
     NewSubPage(&dev_);
     EndSubPage(&dev_);
     dm_->bNup = 2;
     dev_.lSequence = dev_.cPagesSent = 1;
     NewSubPage(&dev_);
     EndSubPage(&dev_);
-    EXPECT_EQ(LayVal(ls_.cNup), 4) << "mid-sheet";
-    EXPECT_EQ(LayPt(ls_.Psi.aOrigins[1]), "(2400,0)");
+    EXPECT_EQ(LayVal(ls_.lPagesPerSheet), 4) << "mid-sheet";
+    EXPECT_EQ(LayPt(ls_.Psi.aOrigin[1]), "(2400,0)");
     dev_.lSequence = dev_.cPagesSent = 4;
     NewSubPage(&dev_);
     EndSubPage(&dev_);
-    EXPECT_EQ(LayVal(ls_.cNup), 2) << "a new sheet";
+    EXPECT_EQ(LayVal(ls_.lPagesPerSheet), 2) << "a new sheet";
     EXPECT_EQ(LayVal(ls_.Psi.Orient.lSheet), 2);
-    EXPECT_EQ(LayPt(ls_.Psi.aOrigins[1]), "(3150,0)");
+    EXPECT_EQ(LayPt(ls_.Psi.aOrigin[1]), "(3150,0)");
     // Settings without a layout end N-up at the next sheet.
     dm_->bNup = 1;
     dev_.lSequence = dev_.cPagesSent = 6;
     NewSubPage(&dev_);
-    EXPECT_EQ(LayVal(ls_.cNup), -1);
+    EXPECT_EQ(LayVal(ls_.lPagesPerSheet), -1);
 }
 
 // Every sub-page of every grid, paper, orientation, resolution and margin lies inside its
@@ -465,15 +465,15 @@ TEST_F(LayNup, EverySubPageLiesInsideThePrintableArea)
                             }
                             ASSERT_TRUE(InitSubPages(&dev_)) << name;
                             PaperFormat f;
-                            ASSERT_TRUE(FillPaperFormat(dm_, &f, ls_.Psi.Output.iPaper, ls_.Psi.Orient.lPage,
-                                                        ls_.Psi.Output.iCustomSlot));
+                            ASSERT_TRUE(FillPaperFormat(dm_, &f, ls_.Psi.Output.lPaperIndex, ls_.Psi.Orient.lPage,
+                                                        ls_.Psi.Output.lCustomSlot));
                             const LONG pw = f.lPrintableWidth * r[0] / 720, ph = f.lPrintableLength * r[1] / 720;
                             for (LONG seq = 0; seq < 2 * n; seq++) {
                                 dev_.lSequence = dev_.cPagesSent = seq;
                                 NewSubPage(&dev_);
                                 EndSubPage(&dev_);
                                 const SubPageGeometry &g = ls_.Geometry;
-                                const LONG x = g.lOffsetX, y = g.lOffsetY, w = g.lWidth, h = g.lHeight;
+                                const LONG x = g.lImageX, y = g.lImageY, w = g.lImageWidth, h = g.lImageHeight;
                                 const bool inside = x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= pw && y + h <= ph;
                                 EXPECT_TRUE(inside) << name << " page " << seq << ": (" << x << "," << y << ") "
                                                     << w << "x" << h << " on " << pw << "x" << ph;

@@ -150,26 +150,26 @@ TEST_F(LayPaper, DuplexModeOfAForcedDuplex)
 TEST_F(LayPaper, UnknownSelection)
 {
     tagPAPERSELINFO psi = {};
-    psi.fDuplexAllowed = 7;
+    psi.lDuplexAllowed = 7;
     SetPaperInfoToUnknown(&psi);
     EXPECT_EQ(LayVal(psi.Output.lPaperId), -1);
-    EXPECT_EQ(LayVal(psi.Output.iCustomSlot), -1);
-    EXPECT_EQ(LayVal(psi.Input.iPaper), -1);
+    EXPECT_EQ(LayVal(psi.Output.lCustomSlot), -1);
+    EXPECT_EQ(LayVal(psi.Input.lPaperIndex), -1);
     EXPECT_EQ(LayVal(psi.Input.lWidth), -1);
     EXPECT_EQ(LayVal(psi.Orient.lSheet), -1);
     EXPECT_EQ(LayVal(psi.Orient.lCell), -1);
     EXPECT_EQ(LayVal(psi.Orient.lRotation), 0) << "only the first four orientations";
-    EXPECT_EQ(LayVal(psi.lDuplex), -1);
+    EXPECT_EQ(LayVal(psi.lDuplexMode), -1);
     EXPECT_EQ(LayVal(psi.lMediaSource), -1);
     EXPECT_EQ(LayVal(psi.lMediaDest), -1);
     EXPECT_EQ(LayVal(psi.lInsertSource), 0);
-    EXPECT_EQ(LayVal(psi.fDuplexAllowed), 7);
+    EXPECT_EQ(LayVal(psi.lDuplexAllowed), 7);
 }
 
 // The detail as text: id index length width slot.
 std::string Detail(const tagPAPERDETAIL &d)
 {
-    return LayJoin({d.lPaperId, d.iPaper, d.lLength, d.lWidth, d.iCustomSlot}, "", " ", "");
+    return LayJoin({d.lPaperId, d.lPaperIndex, d.lLength, d.lWidth, d.lCustomSlot}, "", " ", "");
 }
 
 struct PsiRow {
@@ -248,7 +248,7 @@ TEST_F(LayPaper, SelectionOfThePage)
         LayoutOverrides ov = {};
         if (r.overrides)
             r.overrides(ov);
-        ls_.cNup = 4;
+        ls_.lPagesPerSheet = 4;
         tagPAPERSELINFO psi;
         memset(&psi, 0x5A, sizeof psi);
         const BOOL ok = InitPSI(&dev_, &psi, r.overrides ? &ov : nullptr);
@@ -257,17 +257,17 @@ TEST_F(LayPaper, SelectionOfThePage)
             continue;
         EXPECT_EQ(Detail(psi.Input), r.input) << r.name;
         EXPECT_EQ(Detail(psi.Output), r.input) << r.name;
-        EXPECT_EQ(LayVal(psi.fDuplexAllowed), r.duplexAllowed) << r.name;
-        EXPECT_EQ(LayVal(psi.lDuplex), r.duplex) << r.name;
+        EXPECT_EQ(LayVal(psi.lDuplexAllowed), r.duplexAllowed) << r.name;
+        EXPECT_EQ(LayVal(psi.lDuplexMode), r.duplex) << r.name;
         EXPECT_EQ(LayVal(psi.Orient.lPage), r.page) << r.name;
         EXPECT_EQ(LayVal(psi.Orient.lOverride), r.override) << r.name;
         EXPECT_EQ(LayVal(psi.Orient.lSheet), 0) << r.name;
         EXPECT_EQ(LayVal(psi.lMediaSource), 1) << r.name << ": a tray code not given reads as 1";
-        EXPECT_EQ(LayVal(psi.iPaperSource), 1) << r.name;
+        EXPECT_EQ(LayVal(psi.lPaperSource), 1) << r.name;
         EXPECT_EQ(LayVal(psi.lMediaDest), 3) << r.name;
         EXPECT_EQ(LayVal(psi.lInsertSource), 4) << r.name;
-        EXPECT_EQ(LayVal(psi.cPagesPerSheet), 4) << r.name;
-        EXPECT_EQ(LayVal(psi.aOrigins[0].x), 0) << r.name;
+        EXPECT_EQ(LayVal(psi.lPagesPerSheet), 4) << r.name;
+        EXPECT_EQ(LayVal(psi.aOrigin[0].x), 0) << r.name;
         EXPECT_EQ(LayVal(psi.szMediaName[0]), 0) << r.name;
     }
 }

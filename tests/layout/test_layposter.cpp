@@ -50,11 +50,11 @@ protected:
     }
     std::string Offsets() const
     {
-        return LayPt({ls_.Geometry.lOffsetX, ls_.Geometry.lOffsetY});
+        return LayXY(ls_.Geometry.lImageX, ls_.Geometry.lImageY);
     }
     std::string Size() const
     {
-        return LayPt({ls_.Geometry.lWidth, ls_.Geometry.lHeight});
+        return LayXY(ls_.Geometry.lImageWidth, ls_.Geometry.lImageHeight);
     }
 };
 
@@ -87,23 +87,23 @@ TEST_F(LayPoster, GridsOfMagnifications)
         memcpy(dm_, &base, sizeof base);
         Poster(r.zoom, r.overlapX, r.overlapY);
         const PosterSettings &p = ls_.Poster;
-        EXPECT_EQ(p.cColumns, r.columns) << r.name;
-        EXPECT_EQ(p.cRows, r.rows) << r.name;
+        EXPECT_EQ(p.lColumns, r.columns) << r.name;
+        EXPECT_EQ(p.lRows, r.rows) << r.name;
         EXPECT_EQ(ls_.Geometry.lScaleX, r.scale) << r.name;
         EXPECT_EQ(ls_.Geometry.lScaleY, r.scale) << r.name;
         EXPECT_EQ(ls_.lScaleBase, 100) << r.name;
-        EXPECT_EQ(p.iColumn + p.iRow, 0) << r.name << ": no tile current";
-        EXPECT_EQ(ls_.lTileX + ls_.lTileY + ls_.lTransX + ls_.lTransY, 0) << r.name << ": printed in bands";
+        EXPECT_EQ(p.lColumn + p.lRow, 0) << r.name << ": no tile current";
+        EXPECT_EQ(ls_.lTileX + ls_.lTileY + ls_.lTranslationX + ls_.lTranslationY, 0) << r.name << ": printed in bands";
         // The first row and the first column of tile points.
         std::string firstRow, firstColumn;
         ResetPosterPage(&ls_.Poster);
-        for (LONG k = 0; k < p.cColumns * p.cRows; k++) {
+        for (LONG k = 0; k < p.lColumns * p.lRows; k++) {
             GetNextPosterPage(&ls_);
             POINTL pt;
             GetPosterCoordinates(&dev_, &pt);
-            if (k < p.cColumns)
+            if (k < p.lColumns)
                 firstRow += LayPt(pt);
-            if (k % p.cColumns == 0)
+            if (k % p.lColumns == 0)
                 firstColumn += LayPt(pt);
         }
         EXPECT_EQ(firstRow + "|" + firstColumn, r.tiles) << r.name;
@@ -114,8 +114,8 @@ TEST_F(LayPoster, CentringOnTheFirstSheets)
 {
     Poster(150);
     // 7200 x 9450 pixels on two sheets each way: 1200 and 1575 pixels to spare each side.
-    EXPECT_EQ(ls_.Poster.lCentringX, 1200);
-    EXPECT_EQ(ls_.Poster.lCentringY, 1575);
+    EXPECT_EQ(ls_.Poster.lFirstColumnX, 1200);
+    EXPECT_EQ(ls_.Poster.lFirstRowY, 1575);
     ResetPosterPage(&ls_.Poster);
     GetNextPosterPage(&ls_);
     GetPosterCoordinates(&dev_, nullptr);
@@ -149,18 +149,18 @@ TEST_F(LayPoster, TileMaskSelectsTiles)
     }
     // Past 32 tiles the mask repeats: a 6 x 6 grid with bit 0 walks tiles 0 and 32.
     InitLayout(&ls_, 1);
-    ls_.Poster.cColumns = ls_.Poster.cRows = 6;
-    ls_.Info.dwTileMask = 1;
+    ls_.Poster.lColumns = ls_.Poster.lRows = 6;
+    ls_.Info.dwPosterMask = 1;
     ResetPosterPage(&ls_.Poster);
     std::string s;
     for (int i = 0; i < 3; i++) {
         GetNextPosterPage(&ls_);
-        s += LayPt({ls_.Poster.iColumn, ls_.Poster.iRow});
+        s += LayXY(ls_.Poster.lColumn, ls_.Poster.lRow);
     }
     EXPECT_EQ(s, "(1,1)(3,6)(1,7)");
-    ls_.Poster.cColumns = 0;
+    ls_.Poster.lColumns = 0;
     GetNextPosterPage(&ls_);
-    EXPECT_GT(ls_.Poster.iRow, ls_.Poster.cRows) << "no columns: no tile";
+    EXPECT_GT(ls_.Poster.lRow, ls_.Poster.lRows) << "no columns: no tile";
 }
 
 // For any magnification and overlap the tiles begin at the page's start, each begins no later
@@ -183,8 +183,8 @@ TEST_F(LayPoster, TilesCoverThePageWithoutGaps)
             // Per axis: the cell, the page's length in page units, the tile points.
             const struct {
                 LONGLONG cell, page, n, centring, first, step, pitch;
-            } axes[2] = {{4800, 4800, p.cColumns, p.lCentringX, p.lFirstX, p.lSecondStepX, p.lPitchX},
-                         {6300, 6300, p.cRows, p.lCentringY, p.lFirstY, p.lSecondStepY, p.lPitchY}};
+            } axes[2] = {{4800, 4800, p.lColumns, p.lFirstColumnX, p.lFirstX, p.lSecondXStep, p.lPitchX},
+                         {6300, 6300, p.lRows, p.lFirstRowY, p.lFirstY, p.lSecondYStep, p.lPitchY}};
             for (const auto &a : axes) {
                 ASSERT_GE(a.n, 1) << name;
                 EXPECT_EQ(a.first, 0) << name;
@@ -237,12 +237,12 @@ TEST_F(LayPoster, ZoomedPageAtEachPlacement)
         Start();
         EXPECT_EQ(Offsets(), r.offsets) << r.name;
         EXPECT_EQ(Size(), r.size) << r.name;
-        EXPECT_EQ(LayPt({ls_.lTileX, ls_.lTileY}), r.tile) << r.name;
-        EXPECT_EQ(ls_.Geometry.lCentringX, r.centringX) << r.name;
+        EXPECT_EQ(LayXY(ls_.lTileX, ls_.lTileY), r.tile) << r.name;
+        EXPECT_EQ(ls_.Geometry.lCentreX, r.centringX) << r.name;
         EXPECT_EQ(ls_.Geometry.lScaleX, r.zoom) << r.name;
         EXPECT_EQ(ls_.lScaleBase, 100) << r.name;
         // Without the driver's scaling the tile point moves the page unscaled.
-        EXPECT_EQ(LayPt({ls_.lTransX, ls_.lTransY}), LayPt({-ls_.lTileX, -ls_.lTileY})) << r.name;
+        EXPECT_EQ(LayXY(ls_.lTranslationX, ls_.lTranslationY), LayXY(-ls_.lTileX, -ls_.lTileY)) << r.name;
     }
     // With it, the tile point is scaled by the zoom.
     memcpy(dm_, &base, sizeof base);
@@ -250,7 +250,7 @@ TEST_F(LayPoster, ZoomedPageAtEachPlacement)
     dm_->wZoom = 200;
     dm_->bZoomPlaceA = 9;
     Start();
-    EXPECT_EQ(LayPt({ls_.lTransX, ls_.lTransY}), "(-4800,-6300)");
+    EXPECT_EQ(LayXY(ls_.lTranslationX, ls_.lTranslationY), "(-4800,-6300)");
 }
 
 // A landscape page laid portrait by the layout orientation and turned a quarter: its keypad
@@ -272,7 +272,7 @@ TEST_F(LayPoster, PlacementTurnsWithThePage)
         dm_->bZoomPlaceA = r.place;
         Start();
         EXPECT_EQ(ls_.Geometry.lRotation, 90) << (int)r.place;
-        EXPECT_EQ(ls_.iQuadrant, 1);
+        EXPECT_EQ(ls_.lQuadrant, 1);
         EXPECT_EQ(ls_.lQuadrantDegrees, 90);
         EXPECT_EQ(Offsets(), r.offsets) << (int)r.place;
         EXPECT_EQ(Size(), "(2400,3150)") << (int)r.place;
@@ -323,18 +323,18 @@ TEST_F(LayPoster, BindingMarginsMoveThePage)
     // A 1-inch left margin at 100 %: the page moves right and its right edge is cut.
     dm_->wNupLeft = 720;
     Start();
-    EXPECT_EQ(LayPt(ls_.Psi.aOrigins[0]), "(600,0)");
+    EXPECT_EQ(LayPt(ls_.Psi.aOrigin[0]), "(600,0)");
     EXPECT_EQ(ls_.Geometry.lScaleX, 100);
     EXPECT_EQ(Offsets(), "(600,0)");
     EXPECT_EQ(Size(), "(4200,6300)");
-    EXPECT_EQ(LayPt({ls_.lTileX, ls_.lTileY}), "(0,0)");
+    EXPECT_EQ(LayXY(ls_.lTileX, ls_.lTileY), "(0,0)");
     // A right margin alone: the page keeps its right edge and loses its left one.
     dm_->wNupLeft = 0;
     dm_->wNupRight = 720;
     Start();
     EXPECT_EQ(Offsets(), "(0,0)");
-    EXPECT_EQ(LayPt({ls_.lTileX, ls_.lTileY}), "(600,0)");
-    EXPECT_EQ(ls_.lTransX, -600);
+    EXPECT_EQ(LayXY(ls_.lTileX, ls_.lTileY), "(600,0)");
+    EXPECT_EQ(ls_.lTranslationX, -600);
 }
 
 TEST_F(LayPoster, BookletSubPages)
@@ -344,10 +344,10 @@ TEST_F(LayPoster, BookletSubPages)
     dm_->wBooklet = 1;
     dm_->dwFlags |= 0x40;
     Start();
-    EXPECT_EQ(LayVal(ls_.dwLayoutWord) & 0xFF, 1u);
+    EXPECT_EQ(LayVal(ls_.dwLayout) & 0xFF, 1u);
     EXPECT_EQ(LayVal(ls_.Psi.Output.lPaperId), 3);
     EXPECT_EQ(LayVal(ls_.Psi.Orient.lSheet), 2);
-    EXPECT_EQ(LayVal(ls_.Psi.lDuplex), 3);
+    EXPECT_EQ(LayVal(ls_.Psi.lDuplexMode), 3);
     EXPECT_EQ(ls_.lContentWidth, 4950);
     const char *g0 = "1000 1000 75 0 4799 6300 -154 -150 5258 6600 75 0 0";
     auto geometry = [&] { return LayGeomText(ls_.Geometry); };
@@ -371,16 +371,16 @@ TEST_F(LayPoster, ImageShiftOfBookletSides)
     dm_->asImageShift[0] = 72;  // 60 pixels to the right
     Start();
     EXPECT_EQ(Offsets(), "(135,0)");
-    EXPECT_EQ(LayPt(ls_.Psi.ptShift), "(60,0)") << "recorded for the spool side";
-    EXPECT_EQ(LayPt({ls_.lRegX, ls_.lRegY}), "(60,0)");
-    EXPECT_EQ(ls_.Geometry.lWholeX, -94);
-    EXPECT_EQ(ls_.Geometry.lCentringX, 135) << "added once";
+    EXPECT_EQ(LayPt(ls_.Psi.ImageShift), "(60,0)") << "recorded for the spool side";
+    EXPECT_EQ(LayXY(ls_.lRegistrationX, ls_.lRegistrationY), "(60,0)");
+    EXPECT_EQ(ls_.Geometry.lFullX, -94);
+    EXPECT_EQ(ls_.Geometry.lCentreX, 135) << "added once";
     // The back side (a landscape sheet bound on the short edge) mirrors it.
     EndSubPage(&dev_);
     dev_.lSequence = dev_.cPagesSent = 2;
     NewSubPage(&dev_);
     EXPECT_EQ(Offsets(), "(15,0)");
-    EXPECT_EQ(LayPt(ls_.Psi.ptShift), "(-60,0)");
+    EXPECT_EQ(LayPt(ls_.Psi.ImageShift), "(-60,0)");
 }
 
 TEST_F(LayPoster, BackSideMirrorsTheFrontShift)
@@ -400,16 +400,16 @@ TEST_F(LayPoster, BackSideMirrorsTheFrontShift)
     };
     for (const auto &r : rows) {
         InitLayout(&ls_, 1);
-        ls_.dwLayoutWord = 1;
+        ls_.dwLayout = 1;
         ls_.Psi.Orient.lPage = r.page;
-        ls_.Psi.lDuplex = r.duplex;
-        ls_.Info.aShift[LAYSHIFT_FRONT] = {10, 20};
-        ls_.Info.aShift[LAYSHIFT_BACK] = {77, -77};
-        ls_.Info.aShift[LAYSHIFT_FRONTCOVER] = {1, 2};
+        ls_.Psi.lDuplexMode = r.duplex;
+        ls_.Info.aImageShift[LAYSHIFT_FRONT] = {10, 20};
+        ls_.Info.aImageShift[LAYSHIFT_BACK] = {77, -77};
+        ls_.Info.aImageShift[LAYSHIFT_FRONTCOVER] = {1, 2};
         dm_->dwFlags = r.align ? DMF_IMAGE_SHIFT_ALIGN : 0;
         dev_.lSequence = r.seq;
         AddImageShift(&dev_, nullptr);
-        EXPECT_EQ(LayPt(ls_.Psi.ptShift), r.want) << r.name;
+        EXPECT_EQ(LayPt(ls_.Psi.ImageShift), r.want) << r.name;
     }
 }
 
@@ -417,7 +417,7 @@ TEST_F(LayPoster, ShiftKeptOnTheSheet)
 {
     const struct {
         const char *name;
-        POINTL shift;
+        PSIPoint shift;
         const char *offsets, *size, *point;
     } rows[] = {
         {"inside the sheet", {50, 60}, "(150,160)", "(1000,2000)", "(5,7)"},
@@ -429,22 +429,22 @@ TEST_F(LayPoster, ShiftKeptOnTheSheet)
     };
     for (const auto &r : rows) {
         InitLayout(&ls_, 1);
-        ls_.SheetFmt = {6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
-        ls_.Psi.lDuplex = 1;
-        ls_.Info.aShift[LAYSHIFT_FRONT] = r.shift;
+        ls_.SheetFormat = {6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
+        ls_.Psi.lDuplexMode = 1;
+        ls_.Info.aImageShift[LAYSHIFT_FRONT] = r.shift;
         SubPageGeometry &g = ls_.Geometry;
-        g.lOffsetX = g.lOffsetY = 100;
-        g.lWidth = 1000;
-        g.lHeight = 2000;
+        g.lImageX = g.lImageY = 100;
+        g.lImageWidth = 1000;
+        g.lImageHeight = 2000;
         g.lScaleX = g.lScaleY = 500;
         POINTL pt = {5, 7};
         AddImageShift(&dev_, &pt);
         EXPECT_EQ(Offsets(), r.offsets) << r.name;
         EXPECT_EQ(Size(), r.size) << r.name;
         EXPECT_EQ(LayPt(pt), r.point) << r.name;
-        EXPECT_EQ(LayPt({ls_.lRegX, ls_.lRegY}), LayPt(r.shift)) << r.name;
-        EXPECT_EQ(LayPt({g.lWholeX, g.lWholeY}), LayPt(r.shift)) << r.name;
-        EXPECT_EQ(LayPt(ls_.Psi.ptShift), "(0,0)") << r.name << ": recorded only for the spool side";
+        EXPECT_EQ(LayXY(ls_.lRegistrationX, ls_.lRegistrationY), LayPt(r.shift)) << r.name;
+        EXPECT_EQ(LayXY(g.lFullX, g.lFullY), LayPt(r.shift)) << r.name;
+        EXPECT_EQ(LayPt(ls_.Psi.ImageShift), "(0,0)") << r.name << ": recorded only for the spool side";
     }
 }
 

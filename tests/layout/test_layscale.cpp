@@ -17,8 +17,8 @@ protected:
         InitLayout(&ls_, 4);
         ls_.Geometry.lScaleX = 500;
         ls_.Geometry.lScaleY = 250;
-        ls_.lTransX = 7;
-        ls_.lTransY = -3;
+        ls_.lTranslationX = 7;
+        ls_.lTranslationY = -3;
         dm_->dwFlags = flags;
     }
 };
@@ -67,7 +67,7 @@ TEST_F(LayScale, UnscaledWithoutNupOrDriverScaling)
 {
     // N-up off: everything as it is.
     Scaled();
-    ls_.cNup = -1;
+    ls_.lPagesPerSheet = -1;
     EXPECT_EQ(ScaleNupWd(&dev_, 1000), 1000);
     EXPECT_EQ(CalScaledWd(&dev_, 3, 3), 3);
     EXPECT_EQ(ScaleNupRelY(&dev_, 2, 9), 7);
@@ -103,22 +103,22 @@ TEST_F(LayScale, DirectionsTurnWithTheSubPage)
     const char *bitmapOrient1[4] = {"(10,20)", "(20,10)", "(10,20)", "(20,10)"};
     const char *bitmapOrient0[4] = {"(30,20)", "(-20,30)", "(30,20)", "(20,-30)"};
     for (LONG q = 0; q < 4; q++) {
-        ls_.iQuadrant = q;
+        ls_.lQuadrant = q;
         POINTL v = {3, 5};
         SetNupTextDirection(&dev_, 0, &v);
         EXPECT_EQ(LayPt(v), text[q]) << q;
         SIZEL s = {-10, 20};
         SetNupBitmapTextDirection(&dev_, 1, &s);
-        EXPECT_EQ(LayPt({s.cx, s.cy}), bitmapOrient1[q]) << q;
+        EXPECT_EQ(LayXY(s.cx, s.cy), bitmapOrient1[q]) << q;
         s = {30, -20};
         SetNupBitmapTextDirection(&dev_, 0, &s);
-        EXPECT_EQ(LayPt({s.cx, s.cy}), bitmapOrient0[q]) << q;
+        EXPECT_EQ(LayXY(s.cx, s.cy), bitmapOrient0[q]) << q;
         LONG angle = -1;
         EXPECT_EQ(SetNupPrintDirection(&dev_, 900, &angle), q != 0) << q;
         EXPECT_EQ(angle, q ? 900 : -1) << q;
     }
-    ls_.cNup = -1;
-    ls_.iQuadrant = 1;
+    ls_.lPagesPerSheet = -1;
+    ls_.lQuadrant = 1;
     POINTL v = {3, 5};
     SetNupTextDirection(&dev_, 0, &v);
     EXPECT_EQ(LayPt(v), "(3,5)") << "N-up off";
@@ -156,14 +156,14 @@ TEST_F(LayScale, SubPageClip)
     SubPageGeometry &g = ls_.Geometry;
     // 50 %: the whole page shows, nothing is clipped.
     g.lScaleX = g.lScaleY = 50;
-    g.lWidth = 2400;
-    g.lHeight = 3150;
+    g.lImageWidth = 2400;
+    g.lImageHeight = 3150;
     RECTL c;
     EXPECT_EQ(AdjustClippingForNUP(&dev_, &c, nullptr), 0);
     // 200 % showing the bottom-right quarter: a clip of 2400 x 3150 page units at the tile.
     g.lScaleX = g.lScaleY = 200;
-    g.lWidth = 4800;
-    g.lHeight = 6300;
+    g.lImageWidth = 4800;
+    g.lImageHeight = 6300;
     ls_.lTileX = 2400;
     ls_.lTileY = 3150;
     ASSERT_EQ(AdjustClippingForNUP(&dev_, &c, nullptr), 1);
@@ -179,18 +179,18 @@ TEST_F(LayScale, SubPageClip)
     const RECTL touching = {4800, 6300, 4900, 6400};
     EXPECT_FALSE(ClipRectNotOnPage(&dev_, &touching)) << "touching edges overlap";
     // Centred pages take no tile move.
-    ls_.Info.fCentering = 1;
+    ls_.Info.lCentring = 1;
     ASSERT_EQ(AdjustClippingForNUP(&dev_, &c, nullptr), 1);
     EXPECT_EQ(LayRect(c), "(0,0,2400,3150)");
     // A quarter turn exchanges the sides.
-    ls_.iQuadrant = 1;
+    ls_.lQuadrant = 1;
     ASSERT_EQ(AdjustClippingForNUP(&dev_, &c, nullptr), 1);
     EXPECT_EQ(LayRect(c), "(0,0,3150,2400)");
     // No N-up, or no scale: no clip.
     g.lScaleX = 0;
     EXPECT_EQ(AdjustClippingForNUP(&dev_, &c, nullptr), 0);
     g.lScaleX = 200;
-    ls_.cNup = -1;
+    ls_.lPagesPerSheet = -1;
     EXPECT_EQ(AdjustClippingForNUP(&dev_, &c, nullptr), 0);
     EXPECT_FALSE(ClipRectNotOnPage(&dev_, &away));
 }
@@ -198,17 +198,17 @@ TEST_F(LayScale, SubPageClip)
 TEST_F(LayScale, SubPageFrame)
 {
     InitLayout(&ls_, 4);
-    ls_.Info.fFrame = 1;
+    ls_.Info.lFrame = 1;
     SubPageGeometry &g = ls_.Geometry;
     g.lScaleX = g.lScaleY = 500;
-    g.lWholeX = 30;
-    g.lWholeY = 40;
-    g.lOffsetX = 100;
-    g.lOffsetY = 120;
-    g.lWidth = 2000;
-    g.lHeight = 2900;
-    g.lWholeWidth = 2352;
-    g.lWholeHeight = 3087;
+    g.lFullX = 30;
+    g.lFullY = 40;
+    g.lImageX = 100;
+    g.lImageY = 120;
+    g.lImageWidth = 2000;
+    g.lImageHeight = 2900;
+    g.lFullWidth = 2352;
+    g.lFullHeight = 3087;
     // Growth: (2352 x 1000 / 980 - 2352) / 4 = 12 and (3150 - 3087) / 4 = 15.
     flags_ = LAYPF_DOCPAGE;
     LAYFRAME f;
@@ -247,14 +247,14 @@ TEST_F(LayScale, SubPageFrame)
         {"on pages with marks: marked", 1, 1, LAYPF_DOCPAGE | LAYPF_MARKS, TRUE},
     };
     for (const auto &r : rows) {
-        ls_.Info.fFrame = r.frame;
-        ls_.Info.fFrameOnMarks = r.onMarks;
+        ls_.Info.lFrame = r.frame;
+        ls_.Info.lFrameMarkedOnly = r.onMarks;
         flags_ = r.flags;
         EXPECT_EQ(OutlineSubPage(&dev_, &f), r.want) << r.name;
         EXPECT_EQ(flags_, r.want ? (BYTE)(r.flags | LAYPF_FRAMEDONE) : r.flags) << r.name;
     }
     dev_.pbPageFlags = nullptr;
-    ls_.Info.fFrame = 1;
+    ls_.Info.lFrame = 1;
     EXPECT_FALSE(OutlineSubPage(&dev_, &f)) << "no page flags";
 }
 
