@@ -182,7 +182,7 @@ void BM_Page(benchmark::State &state)
     p->pCmdBuf = (BYTE *)DRVLIB_AllocBlock(XL_CMDBLOCK_SIZE);
     ClearJobState(p, FALSE);
     p->XLClassLevel = 21;
-    p->Layout.dwLayoutWord = 1;  // every byte goes out as a record
+    p->Layout.dwLayout = 1;  // every byte goes out as a record
     UMPDfn.pfnWritePrinter = NullRecord;
     DIBFUNC_InitTable(p);
     HBITMAP h = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, 0, nullptr);

@@ -3,6 +3,7 @@
 // characters that overwrite an evicted block's.
 #include "fonts/fntdl.h"
 #include "fonts/fntseam.h"
+#include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"

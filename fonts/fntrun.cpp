@@ -5,6 +5,7 @@
 #include "fonts/fntfaces.h"
 #include "fonts/fntseam.h"
 #include "fonts/fntsel.h"
+#include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdseam.h"
 #include "pclxl/xlfontop.h"

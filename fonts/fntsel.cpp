@@ -7,6 +7,7 @@
 #include "fonts/fntsize.h"
 #include "graphics/gdgstate.h"
 #include "graphics/gdoutfn.h"
+#include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdseam.h"
 #include "pclxl/xlfontop.h"

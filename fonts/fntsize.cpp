@@ -1,7 +1,7 @@
 // Vector lengths, quarter points and the point size of a text call.
 #include "fonts/fntsize.h"
 #include "graphics/gdpdev.h"
-#include "graphics/gdseam.h"
+#include "graphics/gdlayout.h"
 #include "platform/kernel/platform.h"
 
 #include <math.h>

@@ -1,5 +1,6 @@
 // Clipping: the printer's clip brought in line with a clip object.
 #include "graphics/gdgstate.h"
+#include "graphics/gdlayout.h"
 #include "graphics/gdseam.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xlops.h"

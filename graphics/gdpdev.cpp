@@ -5,6 +5,7 @@
 #include "graphics/gdgstate.h"
 #include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
+#include "layout/laymode.h"
 #include "pclxl/xlpage.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
@@ -53,7 +54,7 @@ void ClearJobState(PDEV *pdev, BOOL bReinitLayout)
     pdev->bLineJoin = 0;
     pdev->bMiterLimit = 5;
     if (bReinitLayout && pdev->pdm)
-        GdInitLayout(pdev, pdev->pdm->bNup & DMNUP_PAGES);
+        InitLayout(&pdev->Layout, pdev->pdm->bNup & DMNUP_PAGES);
 }
 
 void DefaultDevice(PDEV *pdev, BOOL bReinitLayout)

@@ -2,16 +2,15 @@
 // byte for byte to the spool-side module as record 1. Its layout is a wire format: every field
 // keeps its offset, and every byte not named here is reserved and stays zero.
 #pragma once
+#include "layout/laystate.h"
 #include "pclxl/xlctx.h"
 #include "pclxl/xlgscache.h"
 #include "platform/engine/plat_ddiobj.h"
-#include "layout/lyrecords.h"
 #include "settings/devmode.h"
 
 #define PDEV_SIGNATURE 0x50434C58u  // the bytes "XLCP" in memory
 #define PDEV_SIZE 4876
 #define PDEV_OUTBUF_SIZE 2048       // the byte sink's buffer
-#define PDEV_LAYOUT_SIZE 852
 
 // flState bits.
 #define PDEVF_DOCSTARTED 0x00000001u
@@ -19,19 +18,10 @@
 #define PDEVF_PAGESTARTED 0x00000004u
 #define PDEVF_RESETDOC 0x00000008u      // took over a running document from DrvResetPDEV
 
-// bPageFlags bits.
-#define PDEVPF_MARKS 0x04  // the page has marks
+// bPageFlags bits: those of the layout engine (LAYPF_*).
+#define PDEVPF_MARKS LAYPF_MARKS  // the page has marks
 
 #pragma pack(push, 1)
-
-// Where the layout state lies in the PDEV. The layout engine owns its fields; the byte sink
-// reads only the layout word.
-struct PDEVLayoutArea {
-    BYTE reserved0[72];
-    DWORD dwLayoutWord;  // low byte: the spool-side layout mode; 0: no spool-side work
-    BYTE reserved1[PDEV_LAYOUT_SIZE - 76];
-};
-static_assert(sizeof(PDEVLayoutArea) == PDEV_LAYOUT_SIZE);
 
 typedef struct _PDEV {
     DWORD dwSignature;          // PDEV_SIGNATURE
@@ -136,7 +126,7 @@ typedef struct _PDEV {
     BYTE abGlyphMap[28];        // glyph map of the selected outline font
     XLPatternCache Pattern;
     BYTE reserved716[4];
-    PDEVLayoutArea Layout;
+    LayoutState Layout;         // the layout engine's; the byte sink reads the layout word
     WORD wPaletteFlags;         // the palette store, cleared at every page
     BYTE reserved1574[6];
     DWORD adwPalette16[16];
@@ -255,7 +245,8 @@ static_assert(offsetof(PDEV, bObjectType) == XL_PDEV_OBJECTTYPE);
 static_assert(offsetof(PDEV, abGlyphMap) == 684);
 static_assert(offsetof(PDEV, Pattern) == XL_PDEV_PATTERNCACHE);
 static_assert(offsetof(PDEV, Layout) == 720);
-static_assert(offsetof(PDEV, Layout.dwLayoutWord) == 792);
+static_assert(offsetof(PDEV, Layout.dwLayout) == 792);
+static_assert(offsetof(PDEV, Layout.lPagesPerSheet) == 1532);
 static_assert(offsetof(PDEV, wPaletteFlags) == 1572);
 static_assert(offsetof(PDEV, adwPalette16) == 1580);
 static_assert(offsetof(PDEV, adwPalette256) == 1644);

@@ -28,10 +28,6 @@ LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce)
     return bReduce ? size - 2 : size;
 }
 
-void GdInitLayout(struct _PDEV *, LONG)
-{
-}
-
 void GdFreeScanBuffers(struct _PDEV *pdev)
 {
     FreeStretchBuffers(pdev);
@@ -85,22 +81,7 @@ void GdFreeImageBlock(struct _PDEV *)
 {
 }
 
-// ---- SEAM: the layout's N-up scaling and clip, paths and realized brushes
-
-BOOL GdNupOn(struct _PDEV *)
-{
-    return FALSE;
-}
-
-LONG GdScaleNupHt(struct _PDEV *, LONG v)
-{
-    return v;
-}
-
-LONG GdAdjustClippingForNUP(struct _PDEV *, RECTL *, const RECTL *)
-{
-    return 0;
-}
+// ---- SEAM: paths and realized brushes
 
 BOOL GdCommonPath(struct _PDEV *, PATHOBJ *, BOOL)
 {

@@ -14,9 +14,6 @@ WORD GdDriverVersion(void);
 // when bReduce. Stands in until that code is linked into this module.
 LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 
-// SEAM: sets the layout state up again for a pages-per-sheet value (InitLayout of the layout
-// engine); nothing until the layout engine exists.
-void GdInitLayout(struct _PDEV *pdev, LONG cPagesPerSheet);
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
@@ -33,15 +30,6 @@ BYTE GdGreyWithoutXferTables(ULONG colour);
 // the end of every image, and until image output exists nothing allocates one: nothing.
 void GdFreeImageBlock(struct _PDEV *pdev);
 
-// SEAM: whether N-up is on (the layout state's pages per sheet is 0 or more) and a length
-// scaled by the sub-page's y scale (ScaleNupHt of the layout engine). Until the layout engine
-// exists N-up is off and a length keeps its value.
-BOOL GdNupOn(struct _PDEV *pdev);
-LONG GdScaleNupHt(struct _PDEV *pdev, LONG v);
-// SEAM: the layout engine's sub-page clip (AdjustClippingForNUP): 1 and the clip in *prclOut
-// when N-up or poster layout imposes one, narrowed by prcl when given; 0 when none. Until the
-// layout engine exists there is none.
-LONG GdAdjustClippingForNUP(struct _PDEV *pdev, RECTL *prclOut, const RECTL *prcl);
 // SEAM: writes a path without painting it (DrvCommonPath of the vector paths), as a fill when
 // !bStroke; until the paths exist nothing is written and the result is FALSE.
 BOOL GdCommonPath(struct _PDEV *pdev, PATHOBJ *ppo, BOOL bStroke);

@@ -28,7 +28,7 @@ static BOOL SendRecord(PDEV *pdev, BYTE bType, LPCVOID pv, DWORD cb)
 
 BOOL WriteData(PDEV *pdev, BYTE bType, HANDLE hPrinter, LPCVOID pv, DWORD cb)
 {
-    if (bType == SPLREC_PDL && pdev->Layout.dwLayoutWord == 0) {
+    if (bType == SPLREC_PDL && pdev->Layout.dwLayout == 0) {
         DWORD written = 0;
         return WritePrinter(hPrinter, pv, cb, &written) && written == cb;
     }

@@ -42,8 +42,12 @@ struct SubPageGeometry {
 static_assert(sizeof(SubPageGeometry) == 52);
 static_assert(offsetof(SubPageGeometry, lImageX) == 8);
 static_assert(offsetof(SubPageGeometry, lImageY) == 12);
+static_assert(offsetof(SubPageGeometry, lImageWidth) == 16);
+static_assert(offsetof(SubPageGeometry, lFullX) == 24);
+static_assert(offsetof(SubPageGeometry, lFullWidth) == 32);
 static_assert(offsetof(SubPageGeometry, lCentreX) == 40);
 static_assert(offsetof(SubPageGeometry, lCentreY) == 44);
+static_assert(offsetof(SubPageGeometry, lRotation) == 48);
 
 struct PosterSettings {
     LONG lColumns;
@@ -69,6 +73,10 @@ struct PosterSettings {
 };
 static_assert(sizeof(PosterSettings) == 80);
 static_assert(offsetof(PosterSettings, lColumn) == 64);
+static_assert(offsetof(PosterSettings, lFirstColumnX) == 32);
+static_assert(offsetof(PosterSettings, lGeometryX) == 40);
+static_assert(offsetof(PosterSettings, lGeometryY) == 52);
+static_assert(offsetof(PosterSettings, lScaledWidth) == 72);
 
 // One paper: the sheet printed on, or the application page's.
 struct tagPAPERDETAIL {
@@ -124,16 +132,21 @@ struct tagPAPERSELINFO {
 static_assert(sizeof(tagPAPERSELINFO) == 412);
 static_assert(offsetof(tagPAPERSELINFO, Input) == 20);
 static_assert(offsetof(tagPAPERSELINFO, szMediaName) == 40);
+static_assert(offsetof(tagPAPERSELINFO, lReserved80) == 80);
 static_assert(offsetof(tagPAPERSELINFO, lDuplexAllowed) == 84);
 static_assert(offsetof(tagPAPERSELINFO, lDuplexMode) == 88);
 static_assert(offsetof(tagPAPERSELINFO, lMediaSource) == 92);
+static_assert(offsetof(tagPAPERSELINFO, lPaperSource) == 96);
+static_assert(offsetof(tagPAPERSELINFO, lMediaDest) == 100);
 static_assert(offsetof(tagPAPERSELINFO, lInsertSource) == 104);
 static_assert(offsetof(tagPAPERSELINFO, lInsertCategory) == 108);
 static_assert(offsetof(tagPAPERSELINFO, Orient) == 112);
 static_assert(offsetof(tagPAPERSELINFO, Orient.lCell) == 124);
+static_assert(offsetof(tagPAPERSELINFO, Orient.lRotation) == 128);
 static_assert(offsetof(tagPAPERSELINFO, aOrigin) == 136);
 static_assert(offsetof(tagPAPERSELINFO, ImageShift) == 392);
 static_assert(offsetof(tagPAPERSELINFO, lSheetPrintableX) == 400);
+static_assert(offsetof(tagPAPERSELINFO, lSheetPrintableY) == 404);
 static_assert(offsetof(tagPAPERSELINFO, lPagesPerSheet) == 408);
 
 // The sheet layout options.
@@ -173,9 +186,17 @@ struct LayoutInfo {
 };
 static_assert(sizeof(LayoutInfo) == 156);
 static_assert(offsetof(LayoutInfo, lKeepPaper) == 24);
+static_assert(offsetof(LayoutInfo, lFrame) == 36);
+static_assert(offsetof(LayoutInfo, lFrameMarkedOnly) == 40);
+static_assert(offsetof(LayoutInfo, lMarginLeft) == 48);
+static_assert(offsetof(LayoutInfo, lZoom) == 68);
 static_assert(offsetof(LayoutInfo, lCreep) == 76);
+static_assert(offsetof(LayoutInfo, lSpine) == 84);
 static_assert(offsetof(LayoutInfo, lSpineApplies) == 88);
 static_assert(offsetof(LayoutInfo, lCentring) == 96);
+static_assert(offsetof(LayoutInfo, lFitPrintable) == 100);
+static_assert(offsetof(LayoutInfo, dwPosterMask) == 112);
+static_assert(offsetof(LayoutInfo, lImageShiftOn) == 116);
 static_assert(offsetof(LayoutInfo, lBackCoverAllowed) == 120);
 static_assert(offsetof(LayoutInfo, aImageShift) == 124);
 
@@ -222,6 +243,8 @@ struct LayoutState {
 
 static_assert(sizeof(LayoutState) == 852);
 static_assert(offsetof(LayoutState, pGeometry) == 52);
+static_assert(offsetof(LayoutState, lSubPagesStarted) == 56);
+static_assert(offsetof(LayoutState, lSubPageOpen) == 60);
 static_assert(offsetof(LayoutState, lReverseOverride) == 64);
 static_assert(offsetof(LayoutState, lInterleaveOverride) == 68);
 static_assert(offsetof(LayoutState, dwLayout) == 72);
@@ -240,10 +263,19 @@ static_assert(offsetof(LayoutState, Info.lSpineApplies) == 656);
 static_assert(offsetof(LayoutState, Info.lCentring) == 664);
 static_assert(offsetof(LayoutState, FirstOrient) == 724);
 static_assert(offsetof(LayoutState, lDefaultScaleX) == 748);
+static_assert(offsetof(LayoutState, lDefaultScaleY) == 752);
 static_assert(offsetof(LayoutState, SheetFormat) == 756);
 static_assert(offsetof(LayoutState, lContentWidth) == 796);
+static_assert(offsetof(LayoutState, lContentHeight) == 800);
 static_assert(offsetof(LayoutState, lRegistrationX) == 804);
+static_assert(offsetof(LayoutState, lRegistrationY) == 808);
 static_assert(offsetof(LayoutState, lPagesPerSheet) == 812);
+static_assert(offsetof(LayoutState, lQuadrant) == 816);
+static_assert(offsetof(LayoutState, lQuadrantDegrees) == 820);
+static_assert(offsetof(LayoutState, lTranslationX) == 824);
+static_assert(offsetof(LayoutState, lTranslationY) == 828);
 static_assert(offsetof(LayoutState, lScaleBase) == 832);
 static_assert(offsetof(LayoutState, lCentreX) == 836);
+static_assert(offsetof(LayoutState, lCentreY) == 840);
 static_assert(offsetof(LayoutState, lTileX) == 844);
+static_assert(offsetof(LayoutState, lTileY) == 848);

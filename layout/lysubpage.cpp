@@ -5,7 +5,8 @@
 LONG GetSubPage(const LayoutState *pLayout, const struct _devicemodeW *pDevmode, LONG lSequence,
                 LONG n)
 {
-    if (n <= 0 || lSequence < 0)
+    // The origin table holds both sides of at most PSI_MAX_ORIGINS / 2 sub-pages.
+    if (n <= 0 || n > PSI_MAX_ORIGINS / 2 || lSequence < 0)
         return 0;
     LONG lDuplex = pLayout->lPagesPerSheet < 0 && pDevmode ? pDevmode->dmDuplex
                                                              : pLayout->Psi.lDuplexMode;

@@ -1,6 +1,6 @@
 // Reordering by layout mode, the back cover, and the interleave trays.
 #include "spool/srtsort.h"
-#include "spool/spmethod.h"
+#include "layout/laymethod.h"
 #include "spool/srtfile.h"
 #include "spool/srtsorter.h"
 #include "spool/srtread.h"

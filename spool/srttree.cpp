@@ -1,7 +1,7 @@
 // The tree's containers: how each takes the tag records of the job's grammar, the document
 // that reads the tag file, and the writers that regenerate what depends on the final order.
 #include "spool/srttag.h"
-#include "spool/spmethod.h"
+#include "layout/laymethod.h"
 #include "spool/srtcopy.h"
 #include "spool/srtfile.h"
 #include "spool/srtorigin.h"

@@ -1,8 +1,10 @@
 // The PDEV as a wire format: the values its resets write at their offsets, and the PCL XL
 // writer's context over it.
 #include "graphics/gdgstate.h"
+#include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
 #include "graphics/gdsink.h"
+#include "layout/laymode.h"
 #include "pclxl/xlattr.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlgsop.h"
@@ -69,6 +71,14 @@ TEST_F(PdevTest, JobResetWritesItsValuesAtTheirOffsets)
     std::vector<BYTE> before(pdev.Bytes(), pdev.Bytes() + sizeof(PDEV));
     ClearJobState(p, TRUE);
     std::vector<bool> written(sizeof(PDEV), false);
+    // With the layout asked for, the layout state is set up again for the settings' pages
+    // per sheet, as a fresh job's.
+    LayoutState fresh;
+    InitLayout(&fresh, pdm->bNup & DMNUP_PAGES);
+    fresh.pGeometry = &p->Layout.Geometry;
+    EXPECT_EQ(memcmp(&p->Layout, &fresh, sizeof fresh), 0) << "the layout state is a fresh one";
+    for (size_t i = 0; i < sizeof fresh; i++)
+        written[offsetof(PDEV, Layout) + i] = true;
     for (const Field &f : kJobReset) {
         EXPECT_EQ(Read(pdev.Bytes(), f), f.value) << "offset " << f.offset;
         for (int i = 0; i < (f.width == 0 ? 4 : f.width); i++)
@@ -78,6 +88,62 @@ TEST_F(PdevTest, JobResetWritesItsValuesAtTheirOffsets)
         if (!written[i]) {
             EXPECT_EQ(pdev.Bytes()[i], before[i]) << "offset " << i << " is not the job reset's";
         }
+}
+
+// Without the layout asked for, the job reset keeps the layout state; with it, the settings'
+// pages per sheet start a fresh one (0 counts as 1).
+TEST_F(PdevTest, JobResetSetsTheLayoutUpOnlyWhenAsked)
+{
+    TestPdev pdev;
+    PDEV *p = pdev.get();
+    memset(&p->Layout, 0x5C, sizeof p->Layout);
+    p->pdm->bNup = 4 | DMNUP_BORDER;
+    ClearJobState(p, FALSE);
+    EXPECT_EQ(p->Layout.lPagesPerSheet, 0x5C5C5C5C);
+    ClearJobState(p, TRUE);
+    EXPECT_EQ(p->Layout.lPagesPerSheet, 4);
+    EXPECT_EQ(p->Layout.dwLayout, 0u);
+    EXPECT_EQ(p->Layout.pGeometry, &p->Layout.Geometry);
+    p->pdm->bNup = 0;
+    DefaultDevice(p, TRUE);
+    EXPECT_EQ(p->Layout.lPagesPerSheet, 1);
+}
+
+// The layout engine works on the PDEV's own settings, layout state, page format and page
+// flags, with its page counters; what text and clipping ask of it follows the sub-page.
+TEST_F(PdevTest, LayoutDeviceOfThePdev)
+{
+    TestPdev pdev;
+    PDEV *p = pdev.get();
+    p->cPagesSent = 7;
+    p->cLayoutPages = 3;
+    const LAYDEV dev = GdLayoutDevice(p);
+    EXPECT_EQ(dev.pdm, p->pdm);
+    EXPECT_EQ(dev.pLayout, &p->Layout);
+    EXPECT_EQ(dev.pPageFormat, &p->PaperFmt);
+    EXPECT_EQ(dev.pbPageFlags, &p->bPageFlags);
+    EXPECT_EQ(dev.cPagesSent, 7);
+    EXPECT_EQ(dev.lSequence, 3);
+
+    InitLayout(&p->Layout, -1);
+    EXPECT_FALSE(GdNupOn(p));
+    EXPECT_EQ(GdScaleNupHt(p, 1200), 1200);
+    RECTL rc;
+    EXPECT_EQ(GdAdjustClippingForNUP(p, &rc, nullptr), 0);
+
+    // 4-up at half size, the driver scaling: heights halve, and the sub-page (2400 x 3150
+    // page units) clips a page of 4800 x 6300 printable pixels.
+    InitLayout(&p->Layout, 4);
+    p->pdm->dwFlags |= DMF_DEVICE_SCALING;
+    p->PaperFmt = {6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
+    p->Layout.Geometry.lScaleX = p->Layout.Geometry.lScaleY = 500;
+    p->Layout.Geometry.lImageWidth = 1200;
+    p->Layout.Geometry.lImageHeight = 1575;
+    EXPECT_TRUE(GdNupOn(p));
+    EXPECT_EQ(GdScaleNupHt(p, 1200), 600);
+    ASSERT_EQ(GdAdjustClippingForNUP(p, &rc, nullptr), 1);
+    EXPECT_EQ(rc.right, 2400);
+    EXPECT_EQ(rc.bottom, 3150);
 }
 
 TEST_F(PdevTest, DeviceResetAlsoClearsTheRasterCacheAndForgetsTheJobFonts)
@@ -112,7 +178,7 @@ TEST_F(PdevTest, TheWriterRunsOnThePdev)
 {
     TestPdev pdev;
     PDEV *p = pdev.get();
-    p->Layout.dwLayoutWord = 1;  // keeps every byte in the buffer: nothing is bound
+    p->Layout.dwLayout = 1;  // keeps every byte in the buffer: nothing is bound
     EXPECT_EQ(XL_GetClassLevel(p), (LONG *)(pdev.Bytes() + 184));
     EXPECT_EQ((const BYTE *)XL_GetFontNameBuffer(p), pdev.Bytes() + 349);
     PCLAddBYTEAttr(p, 7, XL_ATTR_FILLMODE);
@@ -138,7 +204,7 @@ TEST_F(PdevTest, PageResetForgetsTheImageBlockTextAndLineDash)
 {
     TestPdev pdev;
     PDEV *p = pdev.get();
-    p->Layout.dwLayoutWord = 1;  // keeps every byte in the buffer: nothing is bound
+    p->Layout.dwLayout = 1;  // keeps every byte in the buffer: nothing is bound
     LONG blocks = PLAT_GlobalLiveBlocks();
     FLOAT_LONG style[2];
     style[0].l = 3;

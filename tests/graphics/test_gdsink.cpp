@@ -31,7 +31,7 @@ protected:
         Bind();
         Attach(pdev_);
     }
-    void RecordRoad() { pdev_->Layout.dwLayoutWord = 0x00000101; }
+    void RecordRoad() { pdev_->Layout.dwLayout = 0x00000101; }
     // The payloads of the record-4 pieces, in order.
     std::vector<std::vector<BYTE>> PdlRecords() const
     {
@@ -119,7 +119,7 @@ TEST_F(SinkTest, FlushSendsWhatWaitsAndNothingWhenNothingWaits)
 {
     for (BOOL records : {FALSE, TRUE}) {
         SCOPED_TRACE(records ? "record road" : "spooler road");
-        pdev_->Layout.dwLayoutWord = records ? 0x20 : 0;
+        pdev_->Layout.dwLayout = records ? 0x20 : 0;
         spool_->reset();
         LONG calls = WritePrinterCalls();
         size_t before = Output().size();
@@ -248,7 +248,7 @@ TEST_F(SinkTest, RecordFraming)
          std::vector<BYTE>{'E', 'n', 'd', 'P', 'a', 'g', 'e'}},
     };
     for (DWORD layout : {0u, 0x101u}) {
-        pdev_->Layout.dwLayoutWord = layout;
+        pdev_->Layout.dwLayout = layout;
         image.assign(pdev_.Bytes(), pdev_.Bytes() + sizeof(PDEV));
         for (const FramingCase &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (layout ? ", record road" : ", spooler road"));
@@ -380,7 +380,7 @@ TEST_F(SinkNoWriterTest, AMissingRecordEntryFailsEveryRecord)
     EXPECT_TRUE(DevWrite(pdev.get(), page.data(), 2100));
     EXPECT_EQ(Output().size(), 2048u) << "the spooler road does not need the spool side";
 
-    pdev->Layout.dwLayoutWord = 1;
+    pdev->Layout.dwLayout = 1;
     EXPECT_FALSE(DevWrite(pdev.get(), page.data(), 2100));
     EXPECT_TRUE(pdev->flState & PDEVF_OUTPUTFAILED);
     EXPECT_EQ(spool_->count(), 0u);

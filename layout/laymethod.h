@@ -1,6 +1,8 @@
 // The fixed tables behind covers and inserted sheets: the sorting category of a layout mode,
 // the attributes of a print method, the insert category of a paper code, the page type of an
 // insert, and the selection of a print method for a front cover, a back cover or an insert.
+// The layout engine sizes cover sheets with them and the spool side lists inserts and
+// reorders jobs with them, so both modules carry the same tables.
 #pragma once
 #include "layout/lyrecords.h"
 

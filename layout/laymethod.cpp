@@ -1,5 +1,5 @@
 // The print-method tables.
-#include "spool/spmethod.h"
+#include "layout/laymethod.h"
 
 LONG GetSortingCatagory(LONG lMode)
 {
