@@ -1,7 +1,9 @@
-// libFuzzer target: the watermark's TrueType reader on damaged fonts. The font file is a
-// real font with the input laid over it, or the input itself; the reader indexes it, reads
-// its table copies, builds its glyph map and looks up every byte. No input may crash it, read
-// past what it read, or leave a global block behind.
+// libFuzzer target: the watermark's TrueType reader and outline font download on damaged
+// fonts. The font file is a real font with the input laid over it, or the input itself; the
+// reader indexes it, reads its table copies, builds its glyph map and looks up every byte;
+// then the outline header and the characters of a text with composite glyphs are sent to a
+// memory device. No input may crash them, read past what they read or leave a global block
+// behind, and what they send must read back and pass the protocol checker.
 //
 // Input: a flag byte, a 32-bit little-endian offset and a 32-bit little-endian length, then
 // bytes.
@@ -16,7 +18,10 @@
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_test.h"
 #include "platform/kernel/platform.h"
+#include "settings/devmode.h"
+#include "spool/watermark/wmdl.h"
 #include "spool/watermark/wmttf.h"
+#include "tests/pclxl/xlmemdev.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -115,6 +120,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     CloseWaterMarkFont(&ti, &map);
+
+    // The download: whatever it sends reads back as a checked piece of a page.
+    {
+        XLMemDev mem;
+        mem.lClassLevel = 20;
+        mem.bSpoolSide = TRUE;
+        WMDEV dev = {};
+        dev.xl = &mem;
+        GetWMFontName(&dev, WM_FONT_NAME);
+        tagWMDEF def = {};
+        const WCHAR kText[] = u"A\u00C4 B\u00D6\u20ACZ";
+        memcpy(def.szText, kText, sizeof kText);
+        if (InitializeWaterMarkFont(&ti, kFontPath, (flags & 2) ? off : 0) &&
+            SelectWaterMarkFont(&dev, &def, &ti, &map))
+            DownloadWaterMarkChars(&dev, &def, &ti, &map);
+        CloseWaterMarkFont(&ti, &map);
+        PxlJob job;
+        Check(XLMemDecodeStream(mem, &job));
+    }
     Check(PLAT_GlobalLiveBlocks() == live);
     return 0;
 }
