@@ -1,7 +1,8 @@
 // The watermark font download: a TrueType outline font of the watermark text's glyphs read
 // from the font file, or a bitmap font of glyphs that GDI renders already rotated. Both under
 // the name in the writer's font-name buffer (GetWMFontName), in the soft-font formats of the
-// PCL XL protocol, big-endian inside headers and characters.
+// PCL XL protocol, big-endian inside headers and characters: those of the graphics module's
+// downloaded fonts (fonts/fntdl.h) with the differences of the watermark font.
 #pragma once
 #include "spool/watermark/wmdev.h"
 #include "spool/watermark/wmobj.h"
@@ -9,11 +10,7 @@
 
 #define WM_OUTLINE_CHARS 257       // NumberOfChars of the outline font
 #define WM_BITMAP_CHARS 256        // and of the bitmap font
-#define WM_BITMAP_HEADER_SIZE 24
-#define WM_CHAR_HEADER_SIZE 10
-#define WM_COMPONENT_CODE 0xFFFF   // the code composite glyphs' components are sent under
 #define WM_FIXED_CODE 65           // the one code of one-at-a-time bitmap characters
-#define WM_SYMSET 629              // 19U
 #define WM_GLYPH_MAX (0xFFFF - 10) // the longest glyph whose character size fits 16 bits
 
 // The font name padded with '0' to 16 characters (a longer one cut to 16) into the writer's

@@ -2,6 +2,8 @@
 #include "spool/watermark/wmdl.h"
 #include "spool/watermark/wmgdi.h"
 
+#include "fonts/fntdl.h"
+
 #include "pclxl/xlfontop.h"
 #include "pclxl/xlops.h"
 #include "pclxl/xltoken.h"
@@ -33,16 +35,14 @@ static BYTE Orientation(const WMDEV *dev)
 
 DWORD PCL6_DownloadBitmapHeader(WMDEV *dev, const CHAR *pszName, WORD wXRes, WORD wYRes)
 {
-    BYTE h[WM_BITMAP_HEADER_SIZE] = {0, Orientation(dev), WM_SYMSET >> 8, WM_SYMSET & 0xFF, 0xFE, 0,
-                                     WM_BITMAP_CHARS >> 8, WM_BITMAP_CHARS & 0xFF, 'B', 'R', 0, 0, 0, 4};
-    PutBE16(h + 14, wXRes);
-    PutBE16(h + 16, wYRes);
-    h[18] = h[19] = 0xFF;  // the null segment, of size 0
+    BYTE h[FNT_BITMAP_HEADER_SIZE];
+    FNT_BitmapFontHeader(h, Orientation(dev), wXRes, wYRes);
+    PutBE16(h + 6, WM_BITMAP_CHARS);  // the graphics module's fonts hold more
     BOOL fOk = PCLBeginFontHeader(dev->xl, pszName, (DWORD)strlen(pszName), 0) &&
-               PCLReadFontHeader(dev->xl, WM_BITMAP_HEADER_SIZE) &&
-               WriteEmbedHeader(dev->xl, WM_BITMAP_HEADER_SIZE) && XL_DevWrite(dev->xl, h, sizeof h) &&
+               PCLReadFontHeader(dev->xl, FNT_BITMAP_HEADER_SIZE) &&
+               WriteEmbedHeader(dev->xl, FNT_BITMAP_HEADER_SIZE) && XL_DevWrite(dev->xl, h, sizeof h) &&
                WriteOperator(dev->xl, XL_OP_ENDFONTHEADER);
-    return fOk ? WM_BITMAP_HEADER_SIZE : 0;
+    return fOk ? FNT_BITMAP_HEADER_SIZE : 0;
 }
 
 DWORD SelectBitmapWaterMarkFont(WMDEV *dev, tagWMOBJECT *)
@@ -76,18 +76,16 @@ DWORD PCL6_DownloadBitmapCharacter(WMDEV *dev, tagWMOBJECT *wm, LONG lAngle, WCH
     if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF || (ULONGLONG)pitch * h > cbBits)
         return 0;
     BYTE *pBits = (BYTE *)DRVLIB_AllocBlock(cbBits);
-    DWORD cbData = WM_CHAR_HEADER_SIZE + rowBytes * h;
+    DWORD cbData = FNT_CHAR_HEADER_SIZE + rowBytes * h;
     BYTE *pData = pBits ? (BYTE *)DRVLIB_AllocBlock(cbData) : nullptr;
     BOOL fOk = pData && WMGetGlyphOutline(wm, ch, GGO_BITMAP, &gm, cbBits, pBits, &mat) == cbBits &&
                gm.gmBlackBoxX == w && gm.gmBlackBoxY == h;
     if (fOk) {
-        // Format 0, class 0, left and top offsets (the origin, y up), width, height.
-        PutBE16(pData + 2, (WORD)(SHORT)gm.gmptGlyphOrigin.x);
-        PutBE16(pData + 4, (WORD)(SHORT)gm.gmptGlyphOrigin.y);
-        PutBE16(pData + 6, w);
-        PutBE16(pData + 8, h);
+        // The top offset is the origin's y as GDI gives it, y up.
+        FNT_BitmapCharHeader(pData, (SHORT)gm.gmptGlyphOrigin.x, (SHORT)gm.gmptGlyphOrigin.y,
+                             (WORD)w, (WORD)h);
         for (DWORD y = 0; y < h; y++)
-            memcpy(pData + WM_CHAR_HEADER_SIZE + y * rowBytes, pBits + y * pitch, rowBytes);
+            memcpy(pData + FNT_CHAR_HEADER_SIZE + y * rowBytes, pBits + y * pitch, rowBytes);
     }
     DRVLIB_FreeBlock(pBits);
     if (fOk && !*pfOpen) {
@@ -127,7 +125,7 @@ DWORD DownloadBitmapWaterMarkChars(WMDEV *dev, tagWMOBJECT *wm, LONG lAngle, con
 
 BOOL PCL6_DestroyBitmapChar(WMDEV *dev, WORD wCode)
 {
-    static const BYTE kEmpty[WM_CHAR_HEADER_SIZE] = {};
+    static const BYTE kEmpty[FNT_CHAR_HEADER_SIZE] = {};
     const CHAR *pszName = XL_GetFontNameBuffer(dev->xl);
     return PCLBeginChar(dev->xl, pszName, (DWORD)strlen(pszName)) &&
            PCLReadChar(dev->xl, wCode, sizeof kEmpty) && WriteEmbedHeader(dev->xl, sizeof kEmpty) &&

@@ -1,6 +1,8 @@
 // The watermark's outline font: its header of the font file's tables, and its characters.
 #include "spool/watermark/wmdl.h"
 
+#include "fonts/fntdl.h"
+
 #include "pclxl/xlbuf.h"
 #include "pclxl/xlfontop.h"
 #include "pclxl/xlops.h"
@@ -91,7 +93,7 @@ DWORD SelectWaterMarkFont(WMDEV *dev, const tagWMDEF *, WMTTFINFO *pti, WMGLYPHM
     if (!pb)
         return 0;
     BYTE *p = pb;
-    const BYTE descriptor[WM_DESCRIPTOR_SIZE] = {0, 0, WM_SYMSET >> 8, WM_SYMSET & 0xFF, 1, 0,
+    const BYTE descriptor[WM_DESCRIPTOR_SIZE] = {0, 0, FNT_SYMSET_19U >> 8, FNT_SYMSET_19U & 0xFF, 1, 0,
                                                  WM_OUTLINE_CHARS >> 8, WM_OUTLINE_CHARS & 0xFF};
     memcpy(p, descriptor, sizeof descriptor);
     p += sizeof descriptor;
@@ -209,18 +211,15 @@ BYTE *GetWaterMarkGlyph(WMDEV *dev, WMTTFINFO *pti, WORD wCode, WORD wGlyph, LON
     BYTE *pGlyph = WM_ReadBlock(pti->hFile, pti->cbFile, off, cb);
     if (!pGlyph)
         return nullptr;
-    BYTE head[WM_CHAR_HEADER_SIZE] = {1, 1};
-    PutBE16(head + 2, cb + 8);
-    PutBE16(head + 4, (WORD)sLsb);
-    PutBE16(head + 6, wAdvance);
-    PutBE16(head + 8, wGlyph);
-    if (!PCLReadChar(dev->xl, wCode, cb + WM_CHAR_HEADER_SIZE) ||
-        !WriteEmbedHeader(dev->xl, cb + WM_CHAR_HEADER_SIZE) ||
+    BYTE head[FNT_CHAR_HEADER_SIZE];
+    FNT_OutlineCharHeader(head, cb, sLsb, wAdvance, wGlyph);
+    if (!PCLReadChar(dev->xl, wCode, cb + FNT_CHAR_HEADER_SIZE) ||
+        !WriteEmbedHeader(dev->xl, cb + FNT_CHAR_HEADER_SIZE) ||
         !XL_DevWrite(dev->xl, head, sizeof head) || !XL_DevWrite(dev->xl, pGlyph, cb)) {
         DRVLIB_FreeBlock(pGlyph);
         return nullptr;
     }
-    *pcb = (LONG)(cb + WM_CHAR_HEADER_SIZE);
+    *pcb = (LONG)(cb + FNT_CHAR_HEADER_SIZE);
     return pGlyph;
 }
 
@@ -257,7 +256,7 @@ static BOOL SendComponents(WMDEV *dev, WMTTFINFO *pti, const BYTE *pGlyph, DWORD
         if (Sent(pTable, wComponent))
             continue;
         LONG cb;
-        BYTE *p = GetWaterMarkGlyph(dev, pti, WM_COMPONENT_CODE, wComponent, &cb);
+        BYTE *p = GetWaterMarkGlyph(dev, pti, FNT_COMPONENT_CODE, wComponent, &cb);
         DRVLIB_FreeBlock(p);
         if (cb < 0)
             return FALSE;
@@ -291,8 +290,8 @@ DWORD DownloadWaterMarkChars(WMDEV *dev, const tagWMDEF *def, WMTTFINFO *pti, WM
         if (cb > 0)
             cbTotal += (DWORD)cb;
         BOOL fOk = TRUE;
-        if (pGlyph && cb >= WM_CHAR_HEADER_SIZE + 2 && (SHORT)(pGlyph[0] << 8 | pGlyph[1]) < 0)
-            fOk = SendComponents(dev, pti, pGlyph, (DWORD)cb - WM_CHAR_HEADER_SIZE, table, &cbTotal);
+        if (pGlyph && cb >= FNT_CHAR_HEADER_SIZE + 2 && (SHORT)(pGlyph[0] << 8 | pGlyph[1]) < 0)
+            fOk = SendComponents(dev, pti, pGlyph, (DWORD)cb - FNT_CHAR_HEADER_SIZE, table, &cbTotal);
         DRVLIB_FreeBlock(pGlyph);
         if (!fOk)
             break;
