@@ -3,11 +3,13 @@
 // object, and a test machine whose fonts folder holds the host's DejaVu fonts.
 #pragma once
 #include "settings/devmode.h"
+#include "settings/oemstate.h"
 #include "spool/watermark/wmdev.h"
 #include "spool/watermark/wmdl.h"
 #include "spool/watermark/wmobj.h"
 #include "tests/pclxl/xlmemdev.h"
 #include "tests/spool/watermark/wmfont.h"
+#include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 #include "tests/support/leakcheck.h"
 #include "tests/testmachine.h"
@@ -23,6 +25,7 @@ protected:
     void SetUp() override
     {
         GlobalBlockTest::SetUp();
+        OEM_ProcessAttach();
         for (const char *f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"})
             machine_.Install(std::string(WMTEST_FONT_DIR) + f, std::u16string(PLAT_FONTS_DIR) + u"\\" + U(f));
         dmImage_ = DmBuilder().DeviceName(u"Watermark Printer").Image();
@@ -43,6 +46,11 @@ protected:
         dev_.cPagesSent = 1;
         dev_.lScaleX = dev_.lScaleY = dev_.lScaleBase = 1000;
         GetWMFontName(&dev_, WM_FONT_NAME);
+    }
+    void TearDown() override
+    {
+        OEM_ProcessDetach();
+        GlobalBlockTest::TearDown();
     }
 
     static std::u16string U(const char *s)
@@ -86,6 +94,7 @@ protected:
         return s;
     }
 
+    CfgMutexScope mutexes_;
     TestMachine machine_;
     std::vector<BYTE> dmImage_;
     XLMemDev mem_;
