@@ -1,5 +1,6 @@
 // The watermark's drawing in PCL XL.
 #include "spool/watermark/wmdraw.h"
+#include "spool/watermark/wmads.h"
 #include "spool/watermark/wmdl.h"
 #include "spool/watermark/wmflow.h"
 #include "spool/watermark/wmgdi.h"
@@ -296,6 +297,8 @@ BOOL DrawWaterMark(WMDEV *dev, tagWMOBJECT *wm)
     case 2:
     case 4:
         return COMWM_DrawWaterMark(dev, wm);
+    case 8:
+        return HandleADSWaterMark(dev, wm);
     case 16:
         return TRUE;
     default:

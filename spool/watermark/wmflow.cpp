@@ -1,5 +1,6 @@
 // The watermark's page flow: refresh, ids, the download by kind and font, and deletion.
 #include "spool/watermark/wmflow.h"
+#include "spool/watermark/wmads.h"
 #include "spool/watermark/wmdl.h"
 #include "spool/watermark/wmdraw.h"
 #include "spool/watermark/wmfind.h"
@@ -163,6 +164,9 @@ BOOL DownloadWaterMarkFont(WMDEV *dev, tagWMOBJECT *wm)
     case WM_KIND_PCL5E:
     case WM_KIND_PCLXL:
         fOk = COMWM_DownloadWaterMarkFont(dev, wm);
+        break;
+    case WM_KIND_GDI:
+        fOk = ADS_DownloadWaterMarkFont(dev, wm);
         break;
     case WM_KIND_PS:
         fOk = TRUE;
