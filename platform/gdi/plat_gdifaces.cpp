@@ -1,6 +1,7 @@
 // The fonts folder's faces, named from their name tables by FreeType.
 #include "platform/gdi/plat_gdifaces.h"
 #include "platform/gdi/plat_gdiobj.h"
+#include "platform/kernel/plat_ftname.h"
 #include "platform/kernel/plat_regfonts.h"
 #include "platform/kernel/plat_string.h"
 
@@ -31,28 +32,6 @@ Cache &TheCache()
     return *c;
 }
 
-// A name of the face (Windows platform, preferring US English), else the fallback.
-std::u16string Name(FT_Face face, FT_UShort id, const char *fallback)
-{
-    std::u16string best;
-    BOOL english = FALSE;
-    FT_UInt n = FT_Get_Sfnt_Name_Count(face);
-    for (FT_UInt i = 0; i < n; i++) {
-        FT_SfntName nm;
-        if (FT_Get_Sfnt_Name(face, i, &nm) != 0 || nm.name_id != id ||
-            nm.platform_id != TT_PLATFORM_MICROSOFT || (!best.empty() && (english || nm.language_id != 0x409)))
-            continue;
-        best.clear();
-        for (FT_UInt k = 0; k + 1 < nm.string_len; k += 2)
-            best += (WCHAR)(nm.string[k] << 8 | nm.string[k + 1]);
-        english = nm.language_id == 0x409;
-    }
-    if (best.empty())
-        for (const char *p = fallback; p && *p; p++)
-            best += (WCHAR)(BYTE)*p;
-    return best;
-}
-
 void AddFaces(FT_Library lib, const std::string &path, std::vector<GDI_FACE> *pFaces)
 {
     FT_Long count = 1;
@@ -65,9 +44,9 @@ void AddFaces(FT_Library lib, const std::string &path, std::vector<GDI_FACE> *pF
             GDI_FACE f;
             f.path = path;
             f.index = i;
-            f.family = Name(face, TT_NAME_ID_FONT_FAMILY, face->family_name);
-            f.full = Name(face, TT_NAME_ID_FULL_NAME, nullptr);
-            f.style = Name(face, TT_NAME_ID_FONT_SUBFAMILY, face->style_name);
+            f.family = PLAT_FtFaceName(face, TT_NAME_ID_FONT_FAMILY, face->family_name);
+            f.full = PLAT_FtFaceName(face, TT_NAME_ID_FULL_NAME, nullptr);
+            f.style = PLAT_FtFaceName(face, TT_NAME_ID_FONT_SUBFAMILY, face->style_name);
             const TT_OS2 *os2 = (const TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
             f.weight = os2 && os2->usWeightClass ? os2->usWeightClass
                                                  : (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
