@@ -4,6 +4,7 @@
 #include "platform/engine/plat_engfont.h"
 #include "platform/engine/plat_engxform.h"
 #include "platform/engine/plat_enghost.h"
+#include "platform/kernel/plat_ftname.h"
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/plat_string.h"
@@ -115,32 +116,6 @@ BOOL ReadFile(LPCWSTR pwszFile, std::vector<BYTE> *out)
     return ok;
 }
 
-// A name of the face from its naming table (Windows platform, UTF-16 big-endian), preferring
-// US English; the fallback when there is none.
-std::u16string FaceName(FT_Face face, FT_UShort id, const char *fallback)
-{
-    std::u16string best;
-    BOOL english = FALSE;
-    FT_UInt n = FT_Get_Sfnt_Name_Count(face);
-    for (FT_UInt i = 0; i < n; i++) {
-        FT_SfntName nm;
-        if (FT_Get_Sfnt_Name(face, i, &nm) != 0 || nm.name_id != id ||
-            nm.platform_id != TT_PLATFORM_MICROSOFT ||
-            (nm.encoding_id != TT_MS_ID_UNICODE_CS && nm.encoding_id != TT_MS_ID_SYMBOL_CS))
-            continue;
-        if (!best.empty() && (english || nm.language_id != 0x409))
-            continue;
-        best.clear();
-        for (FT_UInt k = 0; k + 1 < nm.string_len; k += 2)
-            best += (WCHAR)(nm.string[k] << 8 | nm.string[k + 1]);
-        english = nm.language_id == 0x409;
-    }
-    if (best.empty() && fallback)
-        for (const char *p = fallback; *p; p++)
-            best += (WCHAR)(BYTE)*p;
-    return best;
-}
-
 BOOL HasSymbolCmap(FT_Face face)
 {
     for (FT_Int i = 0; i < face->num_charmaps; i++)
@@ -177,12 +152,12 @@ IFIMETRICS *BuildIfi(EmuFont *f)
     const TT_Header *head = (const TT_Header *)FT_Get_Sfnt_Table(face, FT_SFNT_HEAD);
     const TT_HoriHeader *hhea = (const TT_HoriHeader *)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
     const TT_Postscript *post = (const TT_Postscript *)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
-    std::u16string family = FaceName(face, TT_NAME_ID_FONT_FAMILY, face->family_name);
-    std::u16string style = FaceName(face, TT_NAME_ID_FONT_SUBFAMILY, face->style_name);
-    std::u16string full = FaceName(face, TT_NAME_ID_FULL_NAME, nullptr);
+    std::u16string family = PLAT_FtFaceName(face, TT_NAME_ID_FONT_FAMILY, face->family_name);
+    std::u16string style = PLAT_FtFaceName(face, TT_NAME_ID_FONT_SUBFAMILY, face->style_name);
+    std::u16string full = PLAT_FtFaceName(face, TT_NAME_ID_FULL_NAME, nullptr);
     if (full.empty())
         full = style.empty() || style == u"Regular" ? family : family + u" " + style;
-    std::u16string unique = FaceName(face, TT_NAME_ID_UNIQUE_ID, nullptr);
+    std::u16string unique = PLAT_FtFaceName(face, TT_NAME_ID_UNIQUE_ID, nullptr);
     if (unique.empty())
         unique = full;
     size_t cb = sizeof(IFIMETRICS) + 2 * (family.size() + style.size() + full.size() + unique.size() + 4);

@@ -29,21 +29,10 @@ constexpr size_t kMaxName = 255;
 const char kExtraStore[] = "fonts.ini";
 const WCHAR kExtraSection[] = u"Fonts";
 
-// A font file of the folder as listed: its name, size and time, which tell a changed folder.
-struct FileStamp {
-    std::string name;
-    off_t size;
-    long long mtime;
-    bool operator==(const FileStamp &o) const
-    {
-        return name == o.name && size == o.size && mtime == o.mtime;
-    }
-};
-
 struct Cache {
     std::mutex lock;
     std::string folder;
-    std::vector<FileStamp> files;
+    std::vector<PLAT_FONTSTAMP> files;
     std::vector<PLAT_REGVALUE> values;
 };
 
@@ -154,37 +143,14 @@ PLAT_REGVALUE TextValue(const std::u16string &name, const std::u16string &text)
     return v;
 }
 
-// The regular files of the folder, by name, at most kMaxFiles of them.
-std::vector<FileStamp> ListFolder(const std::string &folder)
-{
-    std::vector<FileStamp> files;
-    DIR *d = opendir(folder.c_str());
-    if (!d)
-        return files;
-    while (struct dirent *e = readdir(d)) {
-        struct stat st;
-        if (e->d_name[0] == '.' || stat((folder + "/" + e->d_name).c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode))
-            continue;
-        files.push_back(FileStamp{e->d_name, st.st_size,
-                                  (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec});
-        if (files.size() >= kMaxFiles)
-            break;
-    }
-    closedir(d);
-    std::sort(files.begin(), files.end(),
-              [](const FileStamp &a, const FileStamp &b) { return a.name < b.name; });
-    return files;
-}
-
 // The values made from the folder's files; a folder read before and unchanged since is not
 // opened with FreeType again.
 std::vector<PLAT_REGVALUE> FolderValues()
 {
-    char folder[4096];
-    if (!PLAT_MapPath(PLAT_FONTS_DIR, folder, sizeof folder))
+    std::string folder;
+    std::vector<PLAT_FONTSTAMP> files = PLAT_FontFolderFiles(&folder);
+    if (folder.empty())
         return {};
-    std::vector<FileStamp> files = ListFolder(folder);
     Cache &c = TheCache();
     std::lock_guard<std::mutex> g(c.lock);
     if (c.folder == folder && c.files == files)
@@ -193,10 +159,10 @@ std::vector<PLAT_REGVALUE> FolderValues()
     FT_Library lib;
     if (FT_Init_FreeType(&lib) != 0)
         return values;
-    for (const FileStamp &f : files) {
+    for (const PLAT_FONTSTAMP &f : files) {
         std::u16string name;
         WCHAR fileName[1024];
-        if (!FontValueName(lib, std::string(folder) + "/" + f.name, &name) ||
+        if (!FontValueName(lib, folder + "/" + f.name, &name) ||
             !PLAT_FromUtf8(f.name.c_str(), fileName, 1024))
             continue;
         BOOL dup = FALSE;
@@ -213,6 +179,33 @@ std::vector<PLAT_REGVALUE> FolderValues()
 }
 
 }  // namespace
+
+std::vector<PLAT_FONTSTAMP> PLAT_FontFolderFiles(std::string *pFolder)
+{
+    std::vector<PLAT_FONTSTAMP> files;
+    char folder[4096];
+    pFolder->clear();
+    if (!PLAT_MapPath(PLAT_FONTS_DIR, folder, sizeof folder))
+        return files;
+    *pFolder = folder;
+    DIR *d = opendir(folder);
+    if (!d)
+        return files;
+    while (struct dirent *e = readdir(d)) {
+        struct stat st;
+        std::string path = *pFolder + "/" + e->d_name;
+        if (e->d_name[0] == '.' || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        files.push_back(PLAT_FONTSTAMP{e->d_name, (long long)st.st_size,
+                                       (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec});
+        if (files.size() >= kMaxFiles)
+            break;
+    }
+    closedir(d);
+    std::sort(files.begin(), files.end(),
+              [](const PLAT_FONTSTAMP &a, const PLAT_FONTSTAMP &b) { return a.name < b.name; });
+    return files;
+}
 
 void PLAT_FontKeyValues(std::vector<PLAT_REGVALUE> *pValues)
 {
