@@ -403,13 +403,15 @@ TEST_F(KtqprintTest, IncludedFilesAreInstalledAsTheReaderFindsThem)
     HostWrite(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\r\n*Include: \"trays.pdd\"\r\n");
     HostWrite(dir_ + "/trays.pdd", "*PDD-KTV: 1.0 trays\n*Include: \"model.pdd\"\n*Include:\"common.pdd\"\n");
     HostWrite(dir_ + "/long.pdd", "*PDD-KTV: 1.0 long\n");
+    const std::string plugin = HostRead(KTQ_FIXTURE_PLUGIN);
+    HostWrite(dir_ + "/model.DLL", plugin);
     ChildResult r = Run({"install", "--machine", machine_, dir_ + "/model.pdd", "m.out"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> installed;
     for (const auto &e : Snapshot(machine_ + kDrivers))
         installed.insert(e.first);
     EXPECT_EQ(installed, (std::set<std::string>{"/KTQLDSa3.DLL", "/KTQLGa3.DLL", "/KTQLIFa3.DLL", "/common.pdd",
-                                                "/long.pdd", "/model.pdd", "/trays.pdd"}));
+                                                "/long.pdd", "/model.DLL", "/model.pdd", "/trays.pdd"}));
     EXPECT_EQ(HostRead(machine_ + kDrivers + "common.pdd"), HostRead(dir_ + "/common.pdd"));
 
     // Nested deeper than the reader goes: the file past its depth is not installed.
@@ -417,7 +419,8 @@ TEST_F(KtqprintTest, IncludedFilesAreInstalledAsTheReaderFindsThem)
     ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
     for (int i = 0; i < 10; i++)
         HostWrite(deep + "/d" + std::to_string(i) + ".pdd",
-                  "*PDD-KTV: 1.0\n*Include: \"d" + std::to_string(i + 1) + ".pdd\"\n");
+                  (i ? "*PDD-KTV: 1.0\n" : good) + "*Include: \"d" + std::to_string(i + 1) + ".pdd\"\n");
+    HostWrite(deep + "/d0.DLL", plugin);
     r = Run({"install", "--machine", dir_ + "/m2", deep + "/d0.pdd", "d.out"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (int i = 0; i < 10; i++)
