@@ -36,6 +36,17 @@ bool Has(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
+// What SPOOLGD wrote, less the line of the settings it was enabled with (the printer's
+// default settings, which the driver's interface module built at installation).
+std::string WithoutSettings(const std::string &text)
+{
+    std::string out;
+    for (const std::string &line : Lines(text))
+        if (line.compare(0, 9, "settings ") != 0)
+            out += line + "\n";
+    return out;
+}
+
 // The hooks ktqprint --trace told, and the drawing hooks of each page between them.
 struct Trace {
     std::vector<std::string> frame;              // every hook that is not drawing
@@ -159,16 +170,18 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
                             "end document\n";
     r = Run({"print", "--machine", machine_, "--name", "Desk", "--trace"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(out), job);
+    const std::string printed = HostRead(out);
+    EXPECT_EQ(WithoutSettings(printed), job);
+    EXPECT_EQ(Lines(printed)[1].compare(0, 9, "settings "), 0) << "the job had the printer's settings";
     EXPECT_EQ(HostRead(first), "");
     EXPECT_EQ(Lines(r.out).back(),
-              "printed 3 pages on \"Desk\": " + std::to_string(job.size()) + " bytes to " + out);
+              "printed 3 pages on \"Desk\": " + std::to_string(printed.size()) + " bytes to " + out);
     Trace t = ReadTrace(r.out);
     EXPECT_FALSE(t.leftOut.empty());
     EXPECT_EQ(t.leftOut[0], "DrvStrokePath left out (not hooked)") << "the module hooks no drawing";
     r = Run({"print", "--machine", machine_, "--name", "Desk"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(out), job) << "each job starts the output afresh";
+    EXPECT_EQ(HostRead(out), printed) << "each job starts the output afresh";
 
     // A hook that fails stops the job with the module's own error; the output file keeps the
     // last job that printed, and the message names the port's file, which holds what the
@@ -197,8 +210,9 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
         const std::string lead = "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) +
                                  "; " + out + " is left as it was, what the job sent is in ";
         ASSERT_EQ(r.err.compare(0, lead.size(), lead), 0) << c.fail << ": " << r.err;
-        EXPECT_EQ(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1)), c.output) << c.fail;
-        EXPECT_EQ(HostRead(out), job) << c.fail;
+        EXPECT_EQ(WithoutSettings(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1))), c.output)
+            << c.fail;
+        EXPECT_EQ(HostRead(out), printed) << c.fail;
         EXPECT_FALSE(Has(r.out, "printed")) << c.fail;
     }
 }
@@ -321,7 +335,7 @@ TEST_F(KtqprintTest, TheMachineIsTheOneNamedOrInTheCurrentFolder)
     EXPECT_TRUE(HostExists(cwd + "/machine" + kDrivers + "SPOOLGD.DLL"));
     r = Run({"print", "--pages", "1"}, {}, cwd);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(cwd + "/b.out"),
+    EXPECT_EQ(WithoutSettings(HostRead(cwd + "/b.out")),
               "start document ktqprint sample document, job 1\npage 1\nend of page 1\n"
               "end document\n");
 }
