@@ -11,6 +11,7 @@
 #include "settings/envhdr.h"
 #include "settings/envmem.h"
 #include "settings/oemhooks.h"
+#include "ui/drvcc.h"
 #include "ui/envdeffields.h"
 #include "ui/uicfgopts.h"
 #include "ui/uicfgvalues.h"
@@ -92,6 +93,7 @@ BOOL ENV_MakeRegDefaults(HANDLE hPrinter, PrivateDevmode *pdm, DWORD cbSize, LPC
     d.dmFields |= DM_COLOR;
     if (!IsColorDevice(pdm))
         pdm->lHTPatternSize = PickDefaultHTPatSize(d.dmPrintQuality, d.dmYResolution, FALSE);
+    (void)DRVCC_SetDefaultCorrection(pdm, &pdm->lColorPreset);
 
     pdm->wPrivVersion = DM_PRIV_VERSION;
     DefaultEmulation(pdm);

@@ -122,6 +122,54 @@ TEST_F(EnvDefault, FieldsTheDescriptionDecides)
              EXPECT_EQ(p.wEmulation, 0xA004 & ~0x3000);
              EXPECT_EQ(p.dmPublic.dmColor, 2);
          }},
+        {"no colour maps: one correction record per class, type 0",
+         "",
+         [](const PrivateDevmode &p) {
+             EXPECT_EQ(p.sCCMode, 1);
+             for (int c = 0; c < 4; c++) {
+                 EXPECT_EQ(p.aColorRec[c].bColorMap, 0) << c;
+                 EXPECT_EQ(p.aColorRec[c].bLightness, 100) << c;
+                 EXPECT_EQ(p.aColorRec[c].bSaturation, 100) << c;
+             }
+         }},
+        {"colour maps: their default in every record, one record for all objects",
+         "*ColorMap A/A: \"1\"\n*ColorMap B/B: \"2\"\n*ColorMap C/C: \"3\"\n*DefaultColorMap: C\n"
+         "*ColorSpace sRGB/sRGB: \"0\"\n*ColorSpace Dev/Device: \"1\"\n*DefaultColorSpace: Dev\n",
+         [](const PrivateDevmode &p) {
+             EXPECT_EQ(p.sCCMode, 0);
+             for (int c = 0; c < 4; c++) {
+                 EXPECT_EQ(p.aColorRec[c].bColorMap, 2) << c;
+                 EXPECT_EQ(p.aColorRec[c].bColorSpace, 1) << c;
+             }
+         }},
+        {"colour without printer dithers: rendering algorithm 1",
+         "*LanguageLevel: xlc21\n*ColorDevice: True\n",
+         [](const PrivateDevmode &p) {
+             for (int c = 0; c < 4; c++) {
+                 EXPECT_EQ(p.aColorRec[c].bRendering, 1) << c;
+                 EXPECT_EQ(p.aColorRec[c].wRenderKind & DMCC_KIND_MASK, DMCC_KIND_ALGORITHM) << c;
+             }
+         }},
+        {"monochrome with the printer's dithering as the default: its default dither",
+         "*Dithering: Both\n*DefaultDithering: Printer\n*PrinterDither A/A: \"1\"\n"
+         "*PrinterDither B/B: \"2\"\n*DefaultPrinterDither: B\n*DriverDither: KTV_Fine/Fine\n",
+         [](const PrivateDevmode &p) {
+             EXPECT_TRUE(p.dwFlags & DMF_MONODITHER_CUR);
+             for (int c = 0; c < 4; c++) {
+                 EXPECT_EQ(p.aColorRec[c].bRendering, 1) << c;
+                 EXPECT_EQ(p.aColorRec[c].wRenderKind & DMCC_KIND_MASK, DMCC_KIND_PRNDITHER) << c;
+             }
+         }},
+        {"monochrome with the driver's halftoning: the default driver halftone",
+         "*Dithering: Both\n*DefaultDithering: Driver\n*PrinterDither A/A: \"1\"\n"
+         "*DriverDither: KTV_Fine/Fine\n*DriverDither: MS_Coarse/Coarse\n*DefaultDriverDither: MS_Coarse\n",
+         [](const PrivateDevmode &p) {
+             EXPECT_FALSE(p.dwFlags & DMF_MONODITHER_CUR);
+             for (int c = 0; c < 4; c++) {
+                 EXPECT_EQ(p.aColorRec[c].bRendering, 1) << c;
+                 EXPECT_EQ(p.aColorRec[c].wRenderKind & DMCC_KIND_MASK, DMCC_KIND_DRVHALFTONE) << c;
+             }
+         }},
         {"duplex and collate",
          "*DuplexDevice: True\n*Collate: True\n",
          [](const PrivateDevmode &p) {
