@@ -36,8 +36,9 @@ bool Has(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-// What SPOOLGD wrote, less the line of the settings it was enabled with (the printer's
-// default settings, which the driver's interface module built at installation).
+// What SPOOLGD wrote, less the line of the settings it was enabled with: the job's DEVMODE,
+// which the interface module made of the printer's default settings for this process (its
+// run-time references differ from job to job).
 std::string WithoutSettings(const std::string &text)
 {
     std::string out;
@@ -181,7 +182,7 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     EXPECT_EQ(t.leftOut[0], "DrvStrokePath left out (not hooked)") << "the module hooks no drawing";
     r = Run({"print", "--machine", machine_, "--name", "Desk"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(out), printed) << "each job starts the output afresh";
+    EXPECT_EQ(WithoutSettings(HostRead(out)), job) << "each job starts the output afresh";
 
     // A hook that fails stops the job with the module's own error; the output file keeps the
     // last job that printed, and the message names the port's file, which holds what the
@@ -212,7 +213,7 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
         ASSERT_EQ(r.err.compare(0, lead.size(), lead), 0) << c.fail << ": " << r.err;
         EXPECT_EQ(WithoutSettings(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1))), c.output)
             << c.fail;
-        EXPECT_EQ(HostRead(out), printed) << c.fail;
+        EXPECT_EQ(WithoutSettings(HostRead(out)), job) << c.fail;
         EXPECT_FALSE(Has(r.out, "printed")) << c.fail;
     }
 }

@@ -206,7 +206,13 @@ TEST_F(KtqprintSettings, EverySettingRoundTripsThroughPrint)
             // Hiding the resident fonts changes the configuration ktqprint had, not the settings.
             if (kw == 85)
                 continue;
-            EXPECT_EQ(get(pdm, kw), v) << "keyword " << kw;
+            // The job starts from the interface module's merge of these settings into the
+            // printer's defaults, which takes neither the private header's halftone pattern size
+            // nor public fields the defaults do not carry (the ICM fields of a monochrome model):
+            // those are the defaults'.
+            const std::map<LONG, LONG> kDefaults = {{23, 7}, {53, 0}, {54, 0}};
+            auto d = kDefaults.find(kw);
+            EXPECT_EQ(get(pdm, kw), d == kDefaults.end() ? v : d->second) << "keyword " << kw;
         }
         pdm->hCfg = nullptr;
         FreeLibrary(m);
