@@ -8,8 +8,6 @@
 
 #include <string.h>
 
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -362,17 +360,8 @@ TEST_F(EnvDefault, RefreshingTheStoredDefault)
 TEST_F(EnvDefault, ABusyDefaultsSectionGivesDefaultsThatAreNotStored)
 {
     const std::u16string printer = TpPrinter(TP_FULL);
-    std::promise<void> entered, release;
-    std::thread holder([&] {
-        EnterCriticalSection(&hSem);
-        entered.set_value();
-        release.get_future().wait();
-        LeaveCriticalSection(&hSem);
-    });
-    entered.get_future().wait();
-    PrivateDevmode *pdm = Get(printer);
-    release.set_value();
-    holder.join();
+    PrivateDevmode *pdm = nullptr;
+    WhileSectionBusy([&] { pdm = Get(printer); });
     ASSERT_NE(pdm, nullptr);
     EXPECT_TRUE(ENV_ValidateChkSums(pdm));
     EXPECT_TRUE(Stored(printer).empty()) << "nothing stored";

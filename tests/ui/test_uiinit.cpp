@@ -3,8 +3,6 @@
 #include "ui/uievent.h"
 #include "tests/ui/uioemtest.h"
 
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -13,17 +11,8 @@ class UiInit : public UiOemTest {};
 TEST_F(UiInit, ABusyDefaultsSectionStoresNothingButTheRestIsDone)
 {
     const std::u16string printer = TpPrinter(TP_FULL);
-    std::promise<void> entered, release;
-    std::thread holder([&] {
-        EnterCriticalSection(&hSem);
-        entered.set_value();
-        release.get_future().wait();
-        LeaveCriticalSection(&hSem);
-    });
-    entered.get_future().wait();
-    BOOL ok = DrvPrinterEvent(printer.c_str(), PRINTER_EVENT_INITIALIZE, 0, 0);
-    release.set_value();
-    holder.join();
+    BOOL ok = FALSE;
+    WhileSectionBusy([&] { ok = DrvPrinterEvent(printer.c_str(), PRINTER_EVENT_INITIALIZE, 0, 0); });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(Stored(printer).empty()) << "no default stored";
     EXPECT_EQ(TP_CountOf("OEM_DevInstall"), 1) << "the plug-in was told";

@@ -10,7 +10,10 @@
 #include "ui/uientry.h"
 #include "tests/settings/oemtest.h"
 
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 class UiOemTest : public OemTest {
 protected:
@@ -66,6 +69,22 @@ protected:
         ASSERT_TRUE(SetPrinterW(h, 2, (const BYTE *)&pi, 0)) << GetLastError();
     }
 };
+
+// Runs a call while another thread holds the defaults section.
+inline void WhileSectionBusy(const std::function<void()> &call)
+{
+    std::promise<void> entered, release;
+    std::thread holder([&] {
+        EnterCriticalSection(&hSem);
+        entered.set_value();
+        release.get_future().wait();
+        LeaveCriticalSection(&hSem);
+    });
+    entered.get_future().wait();
+    call();
+    release.set_value();
+    holder.join();
+}
 
 // The bytes of a DEVMODE as its sizes give them.
 inline std::vector<BYTE> DmBytes(const PrivateDevmode *pdm)
