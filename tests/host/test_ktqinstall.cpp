@@ -189,6 +189,9 @@ TEST_F(KtqInstallTest, AOneLineDescriptionOf2GBIsReadWithTheReadersLineLimit)
     ASSERT_EQ(ftruncate(fd, (off_t)2 << 30), 0);
     close(fd);
     const std::string said = dir_ + "/said.txt";
+    // The installation stops at the description, before anything loads the interface module:
+    // a stand-in as small as the others keeps the files before the description on the disk.
+    HostWrite(dir_ + "/modules/KTQLIFa3.DLL", std::string(100000, '1') + "KTQLIFa3.DLL");
     pid_t pid = fork();
     if (pid == 0) {
         KTQP_INSTALL in = Setup(dir_ + "/machine", pdd);

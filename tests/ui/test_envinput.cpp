@@ -192,7 +192,7 @@ TEST_F(EnvInput, ADevmodeThatIsNotCurrentContributesNothing)
         {"an NT 3.51 one of 188 bytes", 188, 0x320, 40},
         {"220 bytes that say version 0x400", 220, 0x400, 0},
         {"a larger public part", 240, 0x401, 0},
-        {"a public part too short for its own fields", 20, 0x401, 60},
+        {"a public part too short for its own fields", 20, 0x401, 100},
     };
     for (const Row &r : rows) {
         std::vector<BYTE> app((size_t)r.size + r.extra, 0);
