@@ -132,6 +132,20 @@ BOOL HOST_MakeFolders(HOST_FILESET *pSet, const std::string &below, const std::s
     return TRUE;
 }
 
+BOOL HOST_GuardFile(HOST_FILESET *pSet, const char *pszPath, std::string *pWhy)
+{
+    // Kept aside under a second name: whoever replaces the file later replaces only its name.
+    HOST_SETFILE f = {pszPath, "", "", TRUE};
+    struct stat st;
+    if (lstat(pszPath, &st) == 0) {
+        f.backup = Beside(pszPath, "old");
+        if (link(pszPath, f.backup.c_str()) != 0)
+            return Fail(ERROR_ACCESS_DENIED, pWhy, "cannot keep " + std::string(pszPath) + ": " + strerror(errno));
+    }
+    pSet->files.push_back(f);
+    return TRUE;
+}
+
 BOOL HOST_PlaceFiles(HOST_FILESET *pSet, std::string *pWhy)
 {
     for (HOST_SETFILE &f : pSet->files) {

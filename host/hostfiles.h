@@ -31,6 +31,10 @@ BOOL HOST_StageBytes(HOST_FILESET *pSet, const std::string &bytes, const char *p
 // Makes the folders of a host path that do not exist, below the folder pszBelow (which must),
 // and notes them in the set so that undoing removes them. FALSE with ERROR_PATH_NOT_FOUND.
 BOOL HOST_MakeFolders(HOST_FILESET *pSet, const std::string &below, const std::string &path, std::string *pWhy);
+// Adds a file that others (the spooler) change in place of the set: undoing the set brings back
+// what it holds now, or removes it when it is not there now. FALSE with the last error and
+// *pWhy when its present bytes cannot be kept aside.
+BOOL HOST_GuardFile(HOST_FILESET *pSet, const char *pszPath, std::string *pWhy);
 // Renames every staged file into place, keeping the file each replaces beside it. FALSE with
 // the last error and *pWhy when a rename fails; the set is then undone.
 BOOL HOST_PlaceFiles(HOST_FILESET *pSet, std::string *pWhy);

@@ -179,6 +179,12 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
 
     if (!HOST_PlaceFiles(set, pWhy))
         return FALSE;
+    // The spooler's state goes back as it was when the printer cannot be added whole.
+    char state[4096];
+    if (!PLAT_SpoolStateFile(state, sizeof state))
+        return Fail(GetLastError(), pWhy, SpoolerFailure(GetLastError()));
+    if (!HOST_GuardFile(set, state, pWhy))
+        return FALSE;
     if (!fRefresh) {
         PLAT_PRINTERSPEC spec = {s->pszPrinterName, s->pszDriverName, 3, win[0].c_str(), win[2].c_str(),
                                  win[1].c_str(), s->pszPortName, PRINTER_ATTRIBUTE_LOCAL, nullptr};
@@ -187,9 +193,7 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
             return Fail(err, pWhy, SpoolerFailure(err));
         }
     }
-    if (!HOST_InitialisePrinter(s->pszPrinterName))
-        return Fail(GetLastError(), pWhy, "the printer's initialisation failed: " + HOST_ErrorText(GetLastError()));
-    return TRUE;
+    return HOST_InitialisePrinter(s->pszPrinterName, pWhy);
 }
 
 } // namespace
@@ -241,12 +245,50 @@ BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy)
     return TRUE;
 }
 
-BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName)
+BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
 {
-    // SEAM: load the printer's config file and call its DrvPrinterEvent(name,
-    // PRINTER_EVENT_INITIALIZE, 0, 0) here once the interface module exports it. When it fails,
-    // the installation takes its files back; taking back the printer record as well needs the
-    // spooler's DeletePrinter.
-    (void)pszPrinterName;
+    std::string why;
+    std::string &w = pWhy ? *pWhy : why;
+    HANDLE h = nullptr;
+    if (!pszPrinterName || !OpenPrinterW(pszPrinterName, &h, nullptr))
+        return Fail(GetLastError(), &w, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
+    std::vector<BYTE> buf;
+    const DRIVER_INFO_2W *d = HOST_DriverInfo(h, &buf);
+    std::u16string config = d && d->pConfigFile ? d->pConfigFile : u"";
+    ClosePrinter(h);
+    if (config.empty())
+        return Fail(ERROR_UNKNOWN_PRINTER_DRIVER, &w, "the printer names no interface module");
+    const std::string module = Utf8(config);
+    HMODULE hm = LoadLibraryExW(config.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!hm)
+        return Fail(GetLastError(), &w, "cannot load the interface module " + module + ": " +
+                                            HOST_ErrorText(GetLastError()));
+    typedef BOOL(WINAPI * PFN_Event)(LPCWSTR, INT, DWORD, LPARAM);
+    PFN_Event pfn = PLAT_ProcCast<PFN_Event>(GetProcAddress(hm, "DrvPrinterEvent"));
+    if (!pfn) {
+        FreeLibrary(hm);
+        return Fail(ERROR_PROC_NOT_FOUND, &w, "the interface module " + module + " has no DrvPrinterEvent");
+    }
+    // The spooler's own stores during the event must all reach its state file.
+    PLAT_SpoolMarkStores();
+    SetLastError(NO_ERROR);
+    const BOOL ok = pfn(pszPrinterName, PRINTER_EVENT_INITIALIZE, 0, 0);
+    const DWORD err = GetLastError(), store = PLAT_SpoolStoreFailure();
+    FreeLibrary(hm);
+    if (!ok)
+        return Fail(err ? err : ERROR_GEN_FAILURE, &w,
+                    "the interface module built no default settings for the printer (its description "
+                    "must compile and the model's plug-in must be installed beside it): " +
+                        HOST_ErrorText(err ? err : ERROR_GEN_FAILURE));
+    if (store != NO_ERROR)
+        return Fail(store, &w, SpoolerFailure(store));
+    // The printer's default settings are the interface module's own.
+    if (!OpenPrinterW(pszPrinterName, &h, nullptr))
+        return Fail(GetLastError(), &w, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
+    const PRINTER_INFO_2W *p = HOST_PrinterInfo(h, &buf);
+    const BOOL fStored = p && p->pDevMode;
+    ClosePrinter(h);
+    if (!fStored)
+        return Fail(ERROR_INVALID_DATA, &w, "the printer's initialisation stored no default settings");
     return TRUE;
 }

@@ -47,7 +47,10 @@ BOOL HOST_CreateMachine(const char *pszHostDir);
 //   files or another port); ERROR_INVALID_DATA: the spooler's state file is damaged.
 BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy = nullptr);
 
-// The printer-initialisation event of the interface module (DrvPrinterEvent with
-// PRINTER_EVENT_INITIALIZE), which builds and stores the printer's defaults and forms.
-// SEAM: it joins when the interface module exports it; until then it does nothing.
-BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName);
+// The printer-initialisation event, as the spooler sends it: loads the printer's interface
+// module (its config file), calls its DrvPrinterEvent with PRINTER_EVENT_INITIALIZE, which
+// builds and stores the printer's default settings and adds its forms, and unloads it. FALSE
+// with the last error and *pWhy (may be NULL) when the module cannot be loaded, the event fails
+// (the description does not compile, the plug-in is missing), a store of the spooler's failed
+// meanwhile, or no default settings were stored.
+BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy = nullptr);

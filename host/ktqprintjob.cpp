@@ -5,6 +5,7 @@
 // the printer's output file with it, whole, and a job that failed leaves the output file as
 // it was (what it sent stays in the port's file).
 #include "host/ktqprintjob.h"
+#include "host/hostdocevent.h"
 #include "host/hostdrive.h"
 #include "host/hostfiles.h"
 #include "host/hostinstall.h"
@@ -87,11 +88,21 @@ BOOL RunDocument(const KTQP_PRINT *p, HANDLE hPrinter, const PRINTER_INFO_2W *pi
         *pWhy = Stopped(failure, GetLastError());
         return FALSE;
     }
-    const DEVMODEW *pdm = p->pDevmode ? (const DEVMODEW *)p->pDevmode->data() : pi->pDevMode;
+    // The job's settings are what the interface module makes of the application's, as the
+    // engine asks it before making the device: the settings given, else the printer's default
+    // ones from the spooler.
+    const DEVMODEW *app = p->pDevmode && !p->pDevmode->empty() ? (const DEVMODEW *)p->pDevmode->data() : pi->pDevMode;
+    HOST_DOCEVENTS events;
+    const DEVMODEW *pdm = nullptr;
+    if (!HOST_CreateDCPre(di->pConfigFile, hPrinter, p->printer.c_str(), app, &events, &pdm, pWhy)) {
+        HOST_UnloadDriver(drv);
+        return FALSE;
+    }
     HOST_DCPARAMS params = {pdm, p->printer.c_str(), pi->pPortName, hPrinter, 0, 0};
     HOST_DC *dc = nullptr;
     BOOL ok = HOST_CreateDC(drv, &params, &dc);
     DWORD err = GetLastError();
+    HOST_CreateDCPost(&events);
     if (ok) {
         HOST_DOCUMENT doc = KTQP_SampleDocument((LONG)dc->gdi.ulLogPixelsX, p->cPages);
         ok = HOST_PrintDocument(dc, &doc, kJobId);

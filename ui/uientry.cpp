@@ -1,5 +1,6 @@
 // Process entry point of the interface module.
 #include "ui/uientry.h"
+#include "ui/uidocevent.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
 #include "settings/fstable.h"
@@ -29,11 +30,13 @@ BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         CfgSetPaperIDUpdate(UpdatePaperIDs);
         // The plug-in bridge builds the configuration.
         OEM_ProcessAttach();
+        UI_DocEventsAttach();
         break;
     case DLL_PROCESS_DETACH:
         // The configuration goes before the mutexes that guard it.
         FreeFontSubTable(nullptr);
         DiscardDeviceInfo(nullptr, TRUE);
+        UI_DocEventsDetach();
         OEM_ProcessDetach();
         DeleteCriticalSection(&hSem);
         CloseCfgMutexes();

@@ -203,6 +203,15 @@ typedef struct _FORM_INFO_1W {
 static_assert(sizeof(FORM_INFO_1W) == 32, "FORM_INFO_1W");
 static_assert(offsetof(FORM_INFO_1W, ImageableArea) == 16, "FORM_INFO_1W.ImageableArea");
 
+// ---- what the spooler asks of a printer interface module
+// DrvPrinterEvent's events.
+#define PRINTER_EVENT_INITIALIZE 3
+#define PRINTER_EVENT_DELETE 4
+// DrvConvertDevMode's modes.
+#define CDM_CONVERT 0x01
+#define CDM_CONVERT351 0x02
+#define CDM_DRIVER_DEFAULT 0x04
+
 // ---- entry points
 // pDefault NULL (or DesiredAccess 0) asks for PRINTER_ACCESS_USE. Access beyond the caller's
 // rights on the printer fails with ERROR_ACCESS_DENIED; an unknown name with

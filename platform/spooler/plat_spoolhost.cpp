@@ -124,6 +124,16 @@ static BOOL CopyHostPath(const std::string &path, char *pszHost, DWORD cbHost)
     return TRUE;
 }
 
+PLATAPI void PLAT_SpoolMarkStores(void)
+{
+    SPL_MarkStores();
+}
+
+PLATAPI DWORD PLAT_SpoolStoreFailure(void)
+{
+    return SPL_StoreFailure();
+}
+
 PLATAPI BOOL PLAT_SpoolStateFile(char *pszHost, DWORD cbHost)
 {
     std::string path;

@@ -37,6 +37,12 @@ PLATAPI BOOL PLAT_SpoolAddPrinter(const PLAT_PRINTERSPEC *pSpec);
 // name and file is kept as it is).
 PLATAPI BOOL PLAT_SpoolAddPrinterOnPort(const PLAT_PRINTERSPEC *pSpec, LPCWSTR pszOutputFile);
 
+// The spooler's own record of its stores: from the mark on, the error of the first change of
+// this process that could not be written to its state file (NO_ERROR while every one was).
+// A change the spooler refused (a form name in use, missing rights) is no store failure.
+PLATAPI void PLAT_SpoolMarkStores(void);
+PLATAPI DWORD PLAT_SpoolStoreFailure(void);
+
 // The host path of the file that holds the spooler's state, for telling a person about it.
 // Every spooler call fails with ERROR_INVALID_DATA while that file is damaged.
 PLATAPI BOOL PLAT_SpoolStateFile(char *pszHost, DWORD cbHost);

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace {
 
 const char kMagic[8] = {'K', 'T', 'Q', 'S', 'P', 'O', 'O', 'L'};
@@ -269,6 +271,13 @@ BOOL SPL_StateRead(SPL_STATE *pState)
     return TRUE;
 }
 
+namespace {
+
+// The first store of a change that failed since the host's mark; NO_ERROR while none has.
+std::atomic<DWORD> g_storeFailure{NO_ERROR};
+
+}  // namespace
+
 DWORD SPL_StateChange(const std::function<DWORD(SPL_STATE &)> &change)
 {
     Store st;
@@ -278,9 +287,23 @@ DWORD SPL_StateChange(const std::function<DWORD(SPL_STATE &)> &change)
         err = Load(st, &s);
     if (err == NO_ERROR)
         err = change(s);
-    if (err == NO_ERROR)
+    if (err == NO_ERROR) {
         err = Save(st, s);
+        DWORD none = NO_ERROR;
+        if (err != NO_ERROR)
+            g_storeFailure.compare_exchange_strong(none, err);
+    }
     return err;
+}
+
+void SPL_MarkStores(void)
+{
+    g_storeFailure = NO_ERROR;
+}
+
+DWORD SPL_StoreFailure(void)
+{
+    return g_storeFailure;
 }
 
 DWORD SPL_StateFile(std::string *pPath)

@@ -57,6 +57,10 @@ BOOL SPL_StateRead(SPL_STATE *pState);
 // Reads the state under an exclusive lock, lets change alter it and writes it back when change
 // returns NO_ERROR. Returns change's result or the error of reading or writing.
 DWORD SPL_StateChange(const std::function<DWORD(SPL_STATE &)> &change);
+// Forgets the store failures seen so far; the first change of this process whose write failed
+// after that (NO_ERROR while none has).
+void SPL_MarkStores(void);
+DWORD SPL_StoreFailure(void);
 
 // The host path of the state file.
 DWORD SPL_StateFile(std::string *pPath);

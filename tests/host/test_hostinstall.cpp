@@ -4,7 +4,10 @@
 #include "platform/kernel/plat_path.h"
 #include "platform/spooler/plat_spoolhost.h"
 #include "platform/kernel/platform.h"
+#include "tests/host/machinesnap.h"
 #include "tests/platform/spooltest.h"
+#include "tests/support/cfgbuild.h"
+#include "tests/support/dmbuild.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +27,8 @@ protected:
         // A printer description and a plug-in of the model, beside each other.
         pdd_ = dir_ + "/MODEL.PDD";
         plugin_ = dir_ + "/MODEL.DLL";
-        HostWrite(pdd_, "*PDD-KTV: 1.0\n*ModelName: \"KTQ Laser 5100\"\n");
-        HostWrite(plugin_, "plug-in");
+        HostWrite(pdd_, HostRead(KTQ_FIXTURE_PDD));
+        HostWrite(plugin_, HostRead(KTQ_MODULE_DIR "/hollis24.DLL"));
         more_[0] = plugin_.c_str();
         setup_ = {kPrinter,
                   u"KTQ PCL XL",
@@ -141,6 +144,82 @@ TEST_F(HostInstallTest, FailedInstallationsAddNoPrinter)
     EXPECT_TRUE(HOST_InstallPrinter(&second)) << GetLastError();
     EXPECT_FALSE(HOST_InstallPrinter(&second)) << "the name is in use";
     EXPECT_EQ(GetLastError(), ERROR_PRINTER_ALREADY_EXISTS);
+}
+
+// A fresh install of the sample printer in a new machine root: the interface module's
+// initialisation stores its own default settings and adds the papers' forms, as another
+// process then reads them.
+TEST_F(HostInstallTest, TheInitialisationStoresTheDriversOwnDefaultsAndForms)
+{
+    const char *more[] = {KTQ_MODULE_DIR "/hollis24.DLL", nullptr};
+    HOST_PRINTERSETUP s = setup_;
+    s.pszPrinterName = u"Hollis";
+    s.pszDescription = KTQ_EXAMPLES_DIR "/hollis24.pdd";
+    s.ppszMoreFiles = more;
+    std::string why;
+    ASSERT_TRUE(HOST_InstallPrinter(&s, &why)) << why;
+
+    ChildResult r = RunSpoolChild({"Guest", "0", "0", "Hollis", "dm", "get:Model", "get:SPLUserModePrinterDriver"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<BYTE> dm;
+    size_t nl = r.out.find('\n');
+    for (size_t i = 0; i + 1 < nl; i += 2)
+        dm.push_back((BYTE)strtoul(r.out.substr(i, 2).c_str(), nullptr, 16));
+    ASSERT_GE(dm.size(), 688u);
+    const PrivateDevmode *pdm = DmView(dm);
+    EXPECT_EQ(CfgVal(pdm->wCustDataOffset), 688) << "a driver DEVMODE";
+    EXPECT_EQ(CfgVal(pdm->dmPublic.dmDriverVersion), 0x051F);
+    EXPECT_EQ(std::u16string(pdm->dmPublic.dmDeviceName), u"Hollis");
+    EXPECT_STREQ(pdm->szModelName, "KTV Hollis 24");
+    EXPECT_EQ(CfgVal(pdm->dmPublic.dmPaperSize), 9) << "A4, the description's default";
+    EXPECT_EQ(std::u16string(pdm->dmPublic.dmFormName), u"A4 210 x 297 mm");
+    EXPECT_EQ(dm.size(), 688u + CfgVal(pdm->cbCustData));
+    EXPECT_EQ(DmStoredChkSums(dm), DmComputeChkSums(dm));
+    EXPECT_NE(r.out.find("\n1 " + Hex((const BYTE *)u"Hollis", 14) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1 " + Hex((const BYTE *)u"KTUMSTUB.DLL", 26) + "\n"), std::string::npos) << r.out;
+
+    r = RunSpoolChild({"Guest", "0", "0", "Hollis", "forms"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Letter 8.5 x 11 in 215900 279400 4200 4200 211600 275100\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("A5 148 x 210 mm 147900 210000 4200 4200 143700 205700\n"), std::string::npos) << r.out;
+}
+
+// A description that does not compile, or a model without its plug-in, gives no defaults: the
+// installation fails and the machine is as it was.
+TEST_F(HostInstallTest, NoDefaultsNoPrinter)
+{
+    const std::string bad = dir_ + "/BAD.PDD", badPlugin = dir_ + "/BAD.DLL", lone = dir_ + "/LONE.PDD";
+    HostWrite(lone, HostRead(KTQ_FIXTURE_PDD));
+    HostWrite(bad, "*PDD-KTV: 1.0 no papers, no resolutions\n*Product: \"KTV Nothing\"\n");
+    HostWrite(badPlugin, HostRead(KTQ_MODULE_DIR "/hollis24.DLL"));
+    const char *badMore[] = {badPlugin.c_str(), nullptr};
+    struct Case {
+        const char *name;
+        const char *pdd;
+        const char *const *more;
+    } cases[] = {
+        {"a description without papers", bad.c_str(), badMore},
+        {"no plug-in", lone.c_str(), nullptr},
+    };
+    ASSERT_TRUE(HOST_InstallPrinter(&setup_)) << "one printer there before";
+    const std::string root = dir_ + "/machine";
+    for (const Case &c : cases) {
+        const std::map<std::string, std::string> before = Snapshot(root);
+        HOST_PRINTERSETUP s = setup_;
+        s.pszPrinterName = u"Refused";
+        s.pszDescription = c.pdd;
+        s.ppszMoreFiles = c.more;
+        s.pszPortName = u"KTQ2:";
+        s.pszOutputFile = u"C:\\OUTPUT\\refused.prn";
+        std::string why;
+        EXPECT_FALSE(HOST_InstallPrinter(&s, &why)) << c.name;
+        EXPECT_NE(why.find("the interface module built no default settings"), std::string::npos) << c.name << ": " << why;
+        EXPECT_EQ(Difference(before, Snapshot(root)), "") << c.name << ": the machine is as it was";
+        HANDLE h;
+        EXPECT_FALSE(OpenPrinterW(u"Refused", &h, nullptr)) << c.name;
+    }
+    EXPECT_TRUE(HOST_InitialisePrinter(kPrinter)) << "the first printer still initialises";
+    EXPECT_FALSE(HOST_InitialisePrinter(u"No such printer"));
 }
 
 }  // namespace

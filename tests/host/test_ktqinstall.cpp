@@ -18,17 +18,52 @@
 
 namespace {
 
+// A snapshot with what follows the clock and the process set to 0 in the spooler's state: the
+// times the driver records in the printer's data ("BDD_Time", when the compiled configuration
+// was stored, and "PDD_Time", the description file's time), and the run-time section of the
+// stored default DEVMODE (its handles and addresses, 604 to 671), which are meaningless outside
+// the process that stored them. Two installations at different times differ only there.
+std::map<std::string, std::string> WithoutRunTime(std::map<std::string, std::string> snap)
+{
+    auto it = snap.find("/spooler/state.dat");
+    if (it == snap.end())
+        return snap;
+    std::string &state = it->second;
+    auto wide = [](const std::string &s) {
+        std::string w;
+        for (char c : s)
+            w += std::string(1, c) + '\0';
+        return w;
+    };
+    for (const char *name : {"BDD_Time", "PDD_Time"}) {
+        // The name, then the value's type and size (4 bytes each), then its 4 bytes.
+        const std::string w = wide(name);
+        for (size_t at = state.find(w); at != std::string::npos; at = state.find(w, at + 1))
+            if (at + w.size() + 12 <= state.size())
+                state.replace(at + w.size() + 8, 4, 4, '\0');
+    }
+    // The DEVMODE begins with the printer's name and its terminator.
+    const std::string device = wide("Sweep") + std::string(2, '\0');
+    for (size_t at = state.find(device); at != std::string::npos; at = state.find(device, at + 1))
+        if (at + 672 <= state.size())
+            state.replace(at + 604, 68, 68, '\0');
+    return snap;
+}
+
 class KtqInstallTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
         dir_ = folder_.Path();
-        // Stand-ins for the modules (installing copies them, nothing loads them) of two 64 KB
-        // chunks each, a description that includes another, and the output file.
+        // Stand-ins for the graphics and spool-side modules (installing copies them, nothing
+        // loads them) of two 64 KB chunks each, the interface module (which installing loads for
+        // the printer's initialisation) with as many bytes after it, a description that
+        // includes another, the model's plug-in, and the output file.
         ASSERT_EQ(mkdir((dir_ + "/modules").c_str(), 0777), 0);
         Modules('1');
         HostWrite(dir_ + "/model.pdd", HostRead(KTQ_FIXTURE_PDD) + "*Include: \"common.pdd\"\n");
         HostWrite(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\n*Throughput: 12\n");
+        HostWrite(dir_ + "/model.DLL", HostRead(KTQ_FIXTURE_PLUGIN));
     }
     void TearDown() override
     {
@@ -38,8 +73,9 @@ class KtqInstallTest : public ::testing::Test {
 
     void Modules(char fill)
     {
-        for (const char *m : {"KTQLGa3.DLL", "KTQLDSa3.DLL", "KTQLIFa3.DLL"})
+        for (const char *m : {"KTQLGa3.DLL", "KTQLDSa3.DLL"})
             HostWrite(dir_ + "/modules/" + m, std::string(100000, fill) + m);
+        HostWrite(dir_ + "/modules/KTQLIFa3.DLL", HostRead(KTQ_MODULE_DIR "/KTQLIFa3.DLL") + std::string(100000, fill));
     }
     KTQP_INSTALL Setup(const std::string &machine, const std::string &pdd = "")
     {
@@ -93,7 +129,8 @@ TEST_F(KtqInstallTest, AFullDiskAtEveryWriteLeavesTheMachineAsItWas)
             BOOL ok = KTQP_Install(&in, &msg);
             PLAT_FailWrite(0);
             if (ok) {
-                EXPECT_EQ(Difference(installed, Snapshot(work)), "") << scenario << ", write " << k;
+                EXPECT_EQ(Difference(WithoutRunTime(installed), WithoutRunTime(Snapshot(work))), "")
+                    << scenario << ", write " << k;
                 break;
             }
             EXPECT_NE(msg.find(": disk full (error 112)"), std::string::npos) << scenario << ", write " << k << ": " << msg;
@@ -101,7 +138,8 @@ TEST_F(KtqInstallTest, AFullDiskAtEveryWriteLeavesTheMachineAsItWas)
             EXPECT_NE(msg.find(" " + work + "/"), std::string::npos) << scenario << ", write " << k << ": names the file";
             EXPECT_EQ(Difference(before, Snapshot(work)), "") << scenario << ", write " << k << ": " << msg;
         }
-        EXPECT_GT(k, 40) << scenario << ": the fonts, modules, descriptions, record and spooler state";
+        EXPECT_GT(k, 40) << scenario << ": the fonts, modules, descriptions, record, spooler state and "
+                                        "the printer's initialisation";
         EXPECT_LT(k, 1000) << scenario;
     }
 }
@@ -151,6 +189,9 @@ TEST_F(KtqInstallTest, AOneLineDescriptionOf2GBIsReadWithTheReadersLineLimit)
     ASSERT_EQ(ftruncate(fd, (off_t)2 << 30), 0);
     close(fd);
     const std::string said = dir_ + "/said.txt";
+    // The installation stops at the description, before anything loads the interface module:
+    // a stand-in as small as the others keeps the files before the description on the disk.
+    HostWrite(dir_ + "/modules/KTQLIFa3.DLL", std::string(100000, '1') + "KTQLIFa3.DLL");
     pid_t pid = fork();
     if (pid == 0) {
         KTQP_INSTALL in = Setup(dir_ + "/machine", pdd);

@@ -36,6 +36,18 @@ bool Has(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
+// What SPOOLGD wrote, less the line of the settings it was enabled with: the job's DEVMODE,
+// which the interface module made of the printer's default settings for this process (its
+// run-time references differ from job to job).
+std::string WithoutSettings(const std::string &text)
+{
+    std::string out;
+    for (const std::string &line : Lines(text))
+        if (line.compare(0, 9, "settings ") != 0)
+            out += line + "\n";
+    return out;
+}
+
 // The hooks ktqprint --trace told, and the drawing hooks of each page between them.
 struct Trace {
     std::vector<std::string> frame;              // every hook that is not drawing
@@ -159,16 +171,18 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
                             "end document\n";
     r = Run({"print", "--machine", machine_, "--name", "Desk", "--trace"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(out), job);
+    const std::string printed = HostRead(out);
+    EXPECT_EQ(WithoutSettings(printed), job);
+    EXPECT_EQ(Lines(printed)[1].compare(0, 9, "settings "), 0) << "the job had the printer's settings";
     EXPECT_EQ(HostRead(first), "");
     EXPECT_EQ(Lines(r.out).back(),
-              "printed 3 pages on \"Desk\": " + std::to_string(job.size()) + " bytes to " + out);
+              "printed 3 pages on \"Desk\": " + std::to_string(printed.size()) + " bytes to " + out);
     Trace t = ReadTrace(r.out);
     EXPECT_FALSE(t.leftOut.empty());
     EXPECT_EQ(t.leftOut[0], "DrvStrokePath left out (not hooked)") << "the module hooks no drawing";
     r = Run({"print", "--machine", machine_, "--name", "Desk"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(out), job) << "each job starts the output afresh";
+    EXPECT_EQ(WithoutSettings(HostRead(out)), job) << "each job starts the output afresh";
 
     // A hook that fails stops the job with the module's own error; the output file keeps the
     // last job that printed, and the message names the port's file, which holds what the
@@ -197,8 +211,9 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
         const std::string lead = "ktqprint: printing on \"Desk\" stopped in SPOOLGD.DLL: " + std::string(c.message) +
                                  "; " + out + " is left as it was, what the job sent is in ";
         ASSERT_EQ(r.err.compare(0, lead.size(), lead), 0) << c.fail << ": " << r.err;
-        EXPECT_EQ(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1)), c.output) << c.fail;
-        EXPECT_EQ(HostRead(out), job) << c.fail;
+        EXPECT_EQ(WithoutSettings(HostRead(r.err.substr(lead.size(), r.err.size() - lead.size() - 1))), c.output)
+            << c.fail;
+        EXPECT_EQ(WithoutSettings(HostRead(out)), job) << c.fail;
         EXPECT_FALSE(Has(r.out, "printed")) << c.fail;
     }
 }
@@ -321,7 +336,7 @@ TEST_F(KtqprintTest, TheMachineIsTheOneNamedOrInTheCurrentFolder)
     EXPECT_TRUE(HostExists(cwd + "/machine" + kDrivers + "SPOOLGD.DLL"));
     r = Run({"print", "--pages", "1"}, {}, cwd);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(HostRead(cwd + "/b.out"),
+    EXPECT_EQ(WithoutSettings(HostRead(cwd + "/b.out")),
               "start document ktqprint sample document, job 1\npage 1\nend of page 1\n"
               "end document\n");
 }
@@ -403,13 +418,15 @@ TEST_F(KtqprintTest, IncludedFilesAreInstalledAsTheReaderFindsThem)
     HostWrite(dir_ + "/common.pdd", "*PDD-KTV: 1.0 common\r\n*Include: \"trays.pdd\"\r\n");
     HostWrite(dir_ + "/trays.pdd", "*PDD-KTV: 1.0 trays\n*Include: \"model.pdd\"\n*Include:\"common.pdd\"\n");
     HostWrite(dir_ + "/long.pdd", "*PDD-KTV: 1.0 long\n");
+    const std::string plugin = HostRead(KTQ_FIXTURE_PLUGIN);
+    HostWrite(dir_ + "/model.DLL", plugin);
     ChildResult r = Run({"install", "--machine", machine_, dir_ + "/model.pdd", "m.out"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> installed;
     for (const auto &e : Snapshot(machine_ + kDrivers))
         installed.insert(e.first);
     EXPECT_EQ(installed, (std::set<std::string>{"/KTQLDSa3.DLL", "/KTQLGa3.DLL", "/KTQLIFa3.DLL", "/common.pdd",
-                                                "/long.pdd", "/model.pdd", "/trays.pdd"}));
+                                                "/long.pdd", "/model.DLL", "/model.pdd", "/trays.pdd"}));
     EXPECT_EQ(HostRead(machine_ + kDrivers + "common.pdd"), HostRead(dir_ + "/common.pdd"));
 
     // Nested deeper than the reader goes: the file past its depth is not installed.
@@ -417,7 +434,8 @@ TEST_F(KtqprintTest, IncludedFilesAreInstalledAsTheReaderFindsThem)
     ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
     for (int i = 0; i < 10; i++)
         HostWrite(deep + "/d" + std::to_string(i) + ".pdd",
-                  "*PDD-KTV: 1.0\n*Include: \"d" + std::to_string(i + 1) + ".pdd\"\n");
+                  (i ? "*PDD-KTV: 1.0\n" : good) + "*Include: \"d" + std::to_string(i + 1) + ".pdd\"\n");
+    HostWrite(deep + "/d0.DLL", plugin);
     r = Run({"install", "--machine", dir_ + "/m2", deep + "/d0.pdd", "d.out"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (int i = 0; i < 10; i++)

@@ -14,6 +14,7 @@
 #include "tests/support/modproc.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <map>
@@ -86,6 +87,24 @@ protected:
         ASSERT_EQ(r.status, 0) << r.err;
     }
 
+    // A printer of the sample model whose description states none of the trap settings, so
+    // load balancing is off in its defaults.
+    void InstallPlain()
+    {
+        std::string text;
+        std::istringstream in(HostRead(KTQ_EXAMPLES_DIR "/hollis24.pdd"));
+        for (std::string line; std::getline(in, line);)
+            if (line.compare(0, 11, "*FillTraps:") && line.compare(0, 16, "*RasterRotation:") &&
+                line.compare(0, 13, "*StrokeTraps:"))
+                text += line + "\n";
+        HostWrite(dir_ + "/plain.pdd", text);
+        HostWrite(dir_ + "/hollis-common.pdd", HostRead(KTQ_EXAMPLES_DIR "/hollis-common.pdd"));
+        HostWrite(dir_ + "/plain.DLL", HostRead(KTQ_MODULE_DIR "/hollis24.DLL"));
+        ChildResult r = Run({"install", "--machine", machine_, "--name", "Plain", "--driver", KTQ_SPOOLGD_PATH,
+                             dir_ + "/plain.pdd", out_});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+
     ChildResult Run(const std::vector<std::string> &args)
     {
         return RunChild(KTQ_KTQPRINT, args, {{}, {"KTQ_MACHINE", "SPOOLGD_FAIL"}, dir_});
@@ -128,10 +147,19 @@ TEST_F(KtqprintSettings, TheListNamesEverySettingWithItsLegalValues)
     EXPECT_EQ(byName["FontMapping"].legal, "0, 1, 3");
     EXPECT_EQ(byName["ColourMap0"].kw, 173);
     EXPECT_EQ(byName["PrinterDither3"].kw, 179);
-    EXPECT_EQ(byName["FillTraps"].legal, "none: only while load balancing is on (it is off)");
+    EXPECT_EQ(byName["FillTraps"].legal, "0 off, 1 on") << "the description states its traps";
     EXPECT_EQ(byName["ColourCorrectionType0"].legal.compare(0, 5, "none:"), 0);
     for (const Listed &s : list)
         EXPECT_FALSE(s.legal.empty()) << s.name;
+
+    // A description that states no traps: load balancing is off, so are they.
+    InstallPlain();
+    r = Run({"settings", "--machine", machine_, "--name", "Plain"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> plain;
+    for (const Listed &s : ParseList(r.out))
+        plain[s.name] = s.legal;
+    EXPECT_EQ(plain["FillTraps"], "none: only while load balancing is on (it is off)");
 }
 
 // Every setting with a legal value, printed with the largest value it lists, and read back
@@ -178,7 +206,13 @@ TEST_F(KtqprintSettings, EverySettingRoundTripsThroughPrint)
             // Hiding the resident fonts changes the configuration ktqprint had, not the settings.
             if (kw == 85)
                 continue;
-            EXPECT_EQ(get(pdm, kw), v) << "keyword " << kw;
+            // The job starts from the interface module's merge of these settings into the
+            // printer's defaults, which takes neither the private header's halftone pattern size
+            // nor public fields the defaults do not carry (the ICM fields of a monochrome model):
+            // those are the defaults'.
+            const std::map<LONG, LONG> kDefaults = {{23, 7}, {53, 0}, {54, 0}};
+            auto d = kDefaults.find(kw);
+            EXPECT_EQ(get(pdm, kw), d == kDefaults.end() ? v : d->second) << "keyword " << kw;
         }
         pdm->hCfg = nullptr;
         FreeLibrary(m);
@@ -188,11 +222,13 @@ TEST_F(KtqprintSettings, EverySettingRoundTripsThroughPrint)
 
 TEST_F(KtqprintSettings, BadSettingsAreUsageErrorsAndNothingIsPrinted)
 {
+    InstallPlain();
     HostWrite(out_, "an older job\n");
     const struct {
         const char *name;
         const char *set;
         const char *says;
+        const char *printer = "Hollis";
     } cases[] = {
         {"unknown name", "NUp=4", "no setting named NUp"},
         {"value out of range", "Copies=0", "Copies=0: not a value Copies takes; it takes 1 to 32767"},
@@ -200,13 +236,13 @@ TEST_F(KtqprintSettings, BadSettingsAreUsageErrorsAndNothingIsPrinted)
         {"not a number", "Tray=upper", "Tray=upper: not a number; Tray takes 0 to 3: 0 Automatically Select"},
         {"past a list", "Paper=14", "Paper=14: not a value Paper takes; it takes 0 to 13: 0 Letter"},
         {"clamped custom size", "CustomPaperWidth=9999", "it takes 2160 to 6120"},
-        {"a value that needs another setting", "FillTraps=1", "only while load balancing is on"},
+        {"a value that needs another setting", "FillTraps=1", "only while load balancing is on", "Plain"},
         {"no value", "Copies=", "not a number"},
         {"no name", "=3", "--set takes NAME=VALUE"},
         {"no assignment", "Copies", "--set takes NAME=VALUE"},
     };
     for (const auto &c : cases) {
-        ChildResult r = Run({"print", "--machine", machine_, "--name", "Hollis", "--set", "Copies=2", "--set", c.set});
+        ChildResult r = Run({"print", "--machine", machine_, "--name", c.printer, "--set", "Copies=2", "--set", c.set});
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_TRUE(Has(r.err, c.says)) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
@@ -254,7 +290,7 @@ TEST_F(KtqprintSettings, RefusedValuesLeaveTheSettingsAsTheyWere)
     KTQP_CloseSettings(s);
 }
 
-// A printer without a plug-in has no configuration: its settings of the DEVMODE alone still
+// A printer whose plug-in is gone has no configuration: its settings of the DEVMODE alone still
 // work, those of the configuration are refused.
 TEST_F(KtqprintSettings, APrinterWithoutAConfiguration)
 {
@@ -262,6 +298,8 @@ TEST_F(KtqprintSettings, APrinterWithoutAConfiguration)
     ChildResult r = Run({"install", "--machine", machine_, "--name", "Office", "--driver", KTQ_SPOOLGD_PATH,
                          KTQ_FIXTURE_PDD, out});
     ASSERT_EQ(r.status, 0) << r.err;
+    // Installing needs the plug-in; it goes afterwards.
+    ASSERT_EQ(unlink((machine_ + "/c/WINDOWS/system32/spool/drivers/w32x86/3/office-laser.DLL").c_str()), 0);
     r = Run({"settings", "--machine", machine_, "--name", "Office"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::map<std::string, std::string> legal;

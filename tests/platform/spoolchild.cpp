@@ -10,6 +10,7 @@
 //   dm                     prints the default DEVMODE as HEX
 //   dmbyte:OFFSET:BYTE     sets one byte of the default DEVMODE (level 2 read, SetPrinterW)
 //   setdm:HEX              sets the default DEVMODE (level 2 read, SetPrinterW)
+//   forms                  prints each printer form (flags 2) as "NAME CX CY LEFT TOP RIGHT BOTTOM"
 // Exits 0 when every step succeeded; else 1, with the failed step and its error on stderr.
 #include "platform/kernel/plat_path.h"
 #include "platform/spooler/plat_spoolhost.h"
@@ -106,6 +107,24 @@ DWORD Step(HANDLE h, const std::string &step)
         reinterpret_cast<PRINTER_INFO_2W *>(buf.data())->pDevMode =
             reinterpret_cast<LPDEVMODEW>(dm.data());
         return SetPrinterW(h, 2, buf.data(), 0) ? NO_ERROR : GetLastError();
+    }
+    if (a[0] == "forms") {
+        DWORD needed = 0, count = 0;
+        EnumFormsW(h, 1, nullptr, 0, &needed, &count);
+        std::vector<BYTE> buf(needed ? needed : 1);
+        if (!EnumFormsW(h, 1, buf.data(), needed, &needed, &count))
+            return GetLastError();
+        const FORM_INFO_1W *f = reinterpret_cast<const FORM_INFO_1W *>(buf.data());
+        for (DWORD i = 0; i < count; i++) {
+            if (f[i].Flags != FORM_PRINTER)
+                continue;
+            char name[512];
+            PLAT_ToUtf8(f[i].pName, name, sizeof name);
+            printf("%s %ld %ld %ld %ld %ld %ld\n", name, (long)f[i].Size.cx, (long)f[i].Size.cy,
+                   (long)f[i].ImageableArea.left, (long)f[i].ImageableArea.top, (long)f[i].ImageableArea.right,
+                   (long)f[i].ImageableArea.bottom);
+        }
+        return NO_ERROR;
     }
     if (a[0] == "dm" || a[0] == "dmbyte") {
         std::vector<BYTE> buf = Level2(h);

@@ -861,3 +861,32 @@ TEST_F(SpoolTest, DamagedStoreIsSetAsideWhenAsked)
 }
 
 }  // namespace
+
+// The spooler's record of its own stores: the first change that could not be written since
+// the mark, and not a change it refused.
+TEST_F(SpoolTest, TheFirstStoreThatFailedIsKept)
+{
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    const BYTE one[] = {1};
+    PLAT_SpoolMarkStores();
+    ASSERT_EQ(SetPrinterDataW(h, u"A", REG_BINARY, one, 1), (DWORD)NO_ERROR);
+    FORM_INFO_1W form = {FORM_PRINTER, (LPWSTR)u"Letter", {1, 1}, {0, 0, 1, 1}};
+    EXPECT_FALSE(AddFormW(h, 1, (const BYTE *)&form)) << "a built-in form's name";
+    PLAT_SetUser(u"Guest", FALSE);
+    HANDLE user = Open(0);
+    EXPECT_NE(SetPrinterDataW(user, u"A", REG_BINARY, one, 1), (DWORD)NO_ERROR) << "no right to change it";
+    ClosePrinter(user);
+    PLAT_SetUser(u"Administrator", TRUE);
+    EXPECT_EQ(PLAT_SpoolStoreFailure(), (DWORD)NO_ERROR) << "refusals are not store failures";
+
+    PLAT_FailWrite(1);
+    EXPECT_EQ(SetPrinterDataW(h, u"B", REG_BINARY, one, 1), (DWORD)ERROR_DISK_FULL);
+    PLAT_SetDiskFree(0);
+    EXPECT_NE(SetPrinterDataW(h, u"C", REG_BINARY, one, 1), (DWORD)NO_ERROR);
+    PLAT_SetDiskFree(-1);
+    ASSERT_EQ(SetPrinterDataW(h, u"D", REG_BINARY, one, 1), (DWORD)NO_ERROR);
+    EXPECT_EQ(PLAT_SpoolStoreFailure(), (DWORD)ERROR_DISK_FULL) << "the first, kept after later stores";
+    PLAT_SpoolMarkStores();
+    EXPECT_EQ(PLAT_SpoolStoreFailure(), (DWORD)NO_ERROR) << "a mark forgets it";
+    ClosePrinter(h);
+}
