@@ -6,7 +6,6 @@
 #include "raster/rscache.h"
 #include "settings/drvlib.h"
 
-
 WORD GdDriverVersion(void)
 {
     return DRVLIB_GetWindowsVersion() == WVC_VISTA ? 0x061F : 0x051F;
@@ -33,42 +32,6 @@ void GdFreeScanBuffers(struct _PDEV *pdev)
     FreeStretchBuffers(pdev);
 }
 
-// ---- SEAM: the back ends of the output-function table (gdoutfn.h)
-
-
-static BOOL NotBuilt(void)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-
-
-
-BOOL PDLStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX,
-                   struct _PDEV *)
-{
-    return NotBuilt();
-}
-
-BOOL PDLFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG, struct _PDEV *)
-{
-    return NotBuilt();
-}
-
-BOOL PDLStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *,
-                          BRUSHOBJ *, POINTL *, MIX, FLONG, struct _PDEV *)
-{
-    return NotBuilt();
-}
-
-
-BOOL PDL_PatCopy(struct _PDEV *, CLIPOBJ *, RECTL *, BRUSHOBJ *, POINTL *, ROP4)
-{
-    return NotBuilt();
-}
-
-
 // ---- SEAM: the transfer curves' grey and the image block
 
 BYTE GdGreyWithoutXferTables(ULONG colour)
@@ -81,12 +44,7 @@ void GdFreeImageBlock(struct _PDEV *)
 {
 }
 
-// ---- SEAM: paths and realized brushes
-
-BOOL GdCommonPath(struct _PDEV *, PATHOBJ *, BOOL)
-{
-    return NotBuilt();
-}
+// ---- SEAM: realized brushes
 
 BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle)
 {

@@ -17,10 +17,6 @@ LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
-// SEAM: the PCL XL back ends of the output-function table (gdoutfn.h: image output, brush
-// realisation, paths and rectangle fills), defined in gdseam.cpp under their own names until
-// that code exists. Each refuses with ERROR_NOT_SUPPORTED and draws nothing. Text is the
-// font code's (fonts/fntsel.cpp).
 
 // SEAM: the grey level of a colour 0x00BBGGRR while monochrome output has no transfer tables
 // (the transfer curves build them): its luminance, 30 % red, 59 % green and 11 % blue,
@@ -30,9 +26,6 @@ BYTE GdGreyWithoutXferTables(ULONG colour);
 // the end of every image, and until image output exists nothing allocates one: nothing.
 void GdFreeImageBlock(struct _PDEV *pdev);
 
-// SEAM: writes a path without painting it (DrvCommonPath of the vector paths), as a fill when
-// !bStroke; until the paths exist nothing is written and the result is FALSE.
-BOOL GdCommonPath(struct _PDEV *pdev, PATHOBJ *ppo, BOOL bStroke);
 // What brush selection reads of a realized brush (RbReadRealizedBrush): its second palette
 // entry when it has at least two, and its hatch field (hatch index + 7).
 BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle);

@@ -563,11 +563,17 @@ TEST_F(GsTest, ComplexClips)
     EXPECT_FALSE(complex);
     EXPECT_EQ(Names(Sent()), Strings{}) << "already in force";
 
-    // The path writer of the vector paths is not there yet: the path cannot be written.
+    // A clip not in force goes out as its path, which then replaces the clip.
     p()->FillClip.dwClipId = 0;
-    EXPECT_FALSE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, FALSE));
+    EXPECT_TRUE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, FALSE));
     EXPECT_TRUE(complex);
-    EXPECT_EQ(p()->FillClip.dwClipId, 0u);
+    EXPECT_EQ(p()->FillClip.dwClipId, c.pco->iUniq);
+    std::vector<Op> path = Sent();
+    EXPECT_EQ(Names(path), (Strings{"NewPath", "SetCursor", "LineRelPath", "CloseSubPath", "SetClipReplace"}));
+    if (path.size() == 5) {
+        EXPECT_EQ(path[1].attrs[XL_ATTR_POINT], (std::vector<double>{0, 0}));
+        EXPECT_EQ(path[2].data, (std::vector<uint8_t>{100, 0, 0x9C, 100})) << "(100, 0), then (0, 100)";
+    }
 
     p()->FillClip.dwClipId = 77;
     p()->flGState |= GS_CLIPPED;
