@@ -17,7 +17,6 @@ LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
-
 // SEAM: the grey level of a colour 0x00BBGGRR while monochrome output has no transfer tables
 // (the transfer curves build them): its luminance, 30 % red, 59 % green and 11 % blue,
 // rounded down. Goes when the transfer curves are built.
