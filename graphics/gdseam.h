@@ -3,6 +3,7 @@
 // by a call of that code when it exists; its comment says what it does until then.
 #pragma once
 #include "platform/engine/plat_ddiobj.h"
+#include "settings/devmode.h"
 
 struct _PDEV;
 
@@ -14,6 +15,14 @@ WORD GdDriverVersion(void);
 // when bReduce. Stands in until that code is linked into this module.
 LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 
+// SEAM: the working settings made from the settings handed over (ENV_CreateInputDMExt of the
+// interface module's merge): the printer's defaults, over whose fixed part an application's
+// DEVMODE is copied only when it is a whole, valid DEVMODE of this model and driver version
+// with the same plug-in data size, whose resolution and paper are entries of the
+// configuration's lists; its run-time references, device name and long name stay the
+// defaults'. Anything else contributes nothing. NULL when the printer has no defaults.
+PrivateDevmode *GdCreateInputDM(const DEVMODEW *pdmIn, HANDLE hPrinter, LPCWSTR pszName,
+                                LPCWSTR pszPath);
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 

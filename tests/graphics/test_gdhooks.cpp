@@ -226,7 +226,8 @@ TEST_F(HookCheckTest, HooksNotBuiltYetFailCleanly)
 {
     // The drawing hooks are built and refuse a PDEV without an output table
     // (HookDispatch); the font hooks reach the font queries (HookDispatch.FontQueries).
-    const char *built[] = {"DrvCompletePDEV", "DrvEnableSurface", "DrvDisableSurface", "DrvBitBlt",
+    const char *built[] = {"DrvCompletePDEV", "DrvResetPDEV", "DrvDisablePDEV", "DrvEnableSurface",
+                           "DrvDisableSurface", "DrvBitBlt",
                            "DrvStretchBltROP", "DrvStretchBlt", "DrvCopyBits", "DrvTextOut",
                            "DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvRealizeBrush",
                            "DrvQueryFont", "DrvQueryFontTree", "DrvQueryFontData", "DrvFontManagement",
