@@ -104,13 +104,7 @@ void GdFreeScanBuffers(struct _PDEV *pdev)
     FreeStretchBuffers(pdev);
 }
 
-// ---- SEAM: the transfer curves' grey and the image block
-
-BYTE GdGreyWithoutXferTables(ULONG colour)
-{
-    ULONG r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    return (BYTE)((r * 30 + g * 59 + b * 11) / 100);
-}
+// ---- SEAM: the image block
 
 void GdFreeImageBlock(struct _PDEV *)
 {

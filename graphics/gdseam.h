@@ -26,10 +26,6 @@ PrivateDevmode *GdCreateInputDM(const DEVMODEW *pdmIn, HANDLE hPrinter, LPCWSTR 
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
-// SEAM: the grey level of a colour 0x00BBGGRR while monochrome output has no transfer tables
-// (the transfer curves build them): its luminance, 30 % red, 59 % green and 11 % blue,
-// rounded down. Goes when the transfer curves are built.
-BYTE GdGreyWithoutXferTables(ULONG colour);
 // SEAM: frees a block buffer that image output left at a page start. Image output frees it at
 // the end of every image, and until image output exists nothing allocates one: nothing.
 void GdFreeImageBlock(struct _PDEV *pdev);

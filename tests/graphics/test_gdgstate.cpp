@@ -280,7 +280,8 @@ TEST_F(GsTest, DashPatternsOfTheProtocolsLength)
 }
 
 // Grey levels of monochrome output: through the transfer tables the sum of the three
-// entries, saturated at white; without them the stand-in's luminance.
+// entries, saturated at white; without them through the default tables (red 0.3001, green
+// 0.59001, blue 0.11 of each level, rounded).
 TEST_F(GsTest, GreyLevels)
 {
     BYTE quarter[3][256], high[3][256];
@@ -299,11 +300,11 @@ TEST_F(GsTest, GreyLevels)
         {"tables, red", quarter, 0x0000FF, 63},
         {"tables, a mixed colour", quarter, 0x804020, 8 + 32 + 16},
         {"tables whose sum passes white", high, 0x010101, 255},
-        {"no tables, red", nullptr, 0x0000FF, 76},
+        {"no tables, red", nullptr, 0x0000FF, 77},
         {"no tables, green", nullptr, 0x00FF00, 150},
         {"no tables, blue", nullptr, 0xFF0000, 28},
         {"no tables, mid grey", nullptr, 0x808080, 128},
-        {"no tables, almost white", nullptr, 0xFEFFFF, 254},
+        {"no tables, almost white", nullptr, 0xFEFFFF, 255},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
