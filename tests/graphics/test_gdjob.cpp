@@ -4,7 +4,9 @@
 // document handed to a new PDEV.
 #include "graphics/gdjob.h"
 #include "graphics/gdsink.h"
+#include "graphics/gdoutfn.h"
 #include "tests/graphics/gdjobfix.h"
+#include "tests/graphics/gdsent.h"
 
 namespace {
 
@@ -302,6 +304,48 @@ TEST_F(GdJob, ResetHandsTheDocumentOver)
     ASSERT_TRUE(DrvEndDoc(&so, 0));
     EXPECT_EQ(next->cPagesSent, 2u);
     DrvDisablePDEV((DHPDEV)next);
+}
+
+}  // namespace
+
+namespace {
+
+// Four pages a sheet with a frame: the layout is on at the page start, a pattern copy one
+// pixel wide survives the sub-page scale, and the page end draws the frame (outline and two
+// shadow rectangles) before the page's end records.
+class GdNupJob : public GdPrinterJob {};
+
+TEST_F(GdNupJob, FourUpPagesWidenThinFillsAndDrawTheirFrame)
+{
+    DmBuilder s = Defaults();
+    s.Dm().bNup = 4 | DMNUP_BORDER;
+    std::vector<BYTE> app = s.Image();
+    PDEV *pdev = Open(&DmView(app)->dmPublic);
+    ASSERT_NE(pdev, nullptr) << GetLastError();
+    ASSERT_TRUE(DrvStartDoc(so_, nullptr, 1));
+    ASSERT_TRUE(DrvStartPage(so_));
+    ASSERT_EQ(pdev->Layout.lPagesPerSheet, 4);
+    const LONG sx = pdev->Layout.Geometry.lScaleX, base = pdev->Layout.lScaleBase;
+    ASSERT_GT(sx, 0);
+    ASSERT_LT(sx, base) << "four pages a sheet are scaled down";
+    const size_t start = Output().size();
+    PLAT_BRUSHDESC d = {0x000000, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
+    BRUSHOBJ *black = PLAT_EngCreateBrush(&d);
+    RECTL thin = {100, 100, 101, 400};
+    ASSERT_TRUE(PDL_PatCopy(pdev, nullptr, &thin, black, nullptr, 0xF0F0));
+    pdev->bPageFlags |= PDEVPF_MARKS;
+    ASSERT_TRUE(DrvSendPage(so_));
+    std::vector<GdOp> ops = GdReadOps(Output().substr(start));
+    std::vector<const GdOp *> rects;
+    for (const GdOp &o : ops)
+        if (o.name == "Rectangle")
+            rects.push_back(&o);
+    ASSERT_EQ(rects.size(), 4u) << "the fill, then the frame and its two shadows";
+    const std::vector<double> &box = rects[0]->attrs.at(66);
+    EXPECT_EQ(box[2] - box[0], (double)((base - 1 + sx) / sx)) << "widened to survive the scale";
+    ASSERT_TRUE(DrvEndDoc(so_, 0));
+    PLAT_EngDeleteBrush(black);
+    Close(pdev);
 }
 
 }  // namespace
