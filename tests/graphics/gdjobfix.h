@@ -12,33 +12,15 @@
 #include "settings/envstore.h"
 #include "settings/paperid.h"
 #include "tests/graphics/gdfixture.h"
+#include "tests/graphics/gdsampledm.h"
 #include "tests/platform/engfixture.h"
 #include "tests/support/cfgbuild.h"
 
-#define GDJOB_MODEL "KTV Hollis 24"
 
 class GdPrinterJob : public GdMachine {
 public:
-    // Settings of the sample printer on Windows XP: Letter (paper 0) portrait at 600 dpi (its
-    // resolution 1), PCL XL, one page a sheet, a 10-point default font.
-    static DmBuilder Defaults()
-    {
-        DmBuilder b;
-        b.Model(GDJOB_MODEL).DeviceName(GD_PRINTER);
-        PrivateDevmode &d = b.Dm();
-        d.dmPublic.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_YRESOLUTION;
-        d.dmPublic.dmOrientation = DMORIENT_PORTRAIT;
-        d.dmPublic.dmPaperSize = 1;
-        d.dmPublic.dmCopies = 1;
-        d.dmPublic.dmPrintQuality = d.dmPublic.dmYResolution = 600;
-        d.iPaper = 0;
-        d.iResolution = 1;
-        d.wEmulation = DMEMU_PCLXL;
-        d.bNup = 0x81;
-        d.bDefFontSize = 10;
-        d.wWinVersion = WVC_WINXP;
-        return b;
-    }
+    // The sample printer's default settings for this printer.
+    static DmBuilder Defaults() { return GdSampleDefaults(GD_PRINTER); }
 
 protected:
     void SetUp() override

@@ -5,6 +5,7 @@
 #include "pclxl/xlcolor.h"
 #include "pclxl/xlops.h"
 #include "tests/graphics/gdfixture.h"
+#include "tests/graphics/gdpagefix.h"
 #include "tests/platform/engfixture.h"
 #include "tools/pxldump/pxlcheck.h"
 
@@ -12,90 +13,17 @@
 
 namespace {
 
-// One decoded operator: its name and the values of its attributes by id.
-struct Op {
-    std::string name;
-    std::map<unsigned, std::vector<double>> attrs;
-    std::vector<uint8_t> data;
-};
+using Op = GdOp;
 
-class GsTest : public GdMachine {
+class GsTest : public GdPageTest {
 protected:
-    void SetUp() override
-    {
-        GdMachine::SetUp();
-        Bind();
-        Open(GdSettings());
-    }
-    void TearDown() override
-    {
-        if (pdev_)
-            GdFreeUserLineStyle(pdev_->get());
-        delete pdev_;
-        pdev_ = nullptr;
-        GdMachine::TearDown();
-    }
-    // A PDEV on the printer as at a page start.
-    void Open(const DmBuilder &s)
-    {
-        if (pdev_)
-            GdFreeUserLineStyle(pdev_->get());
-        delete pdev_;
-        pdev_ = new TestPdev(s);
-        Attach(*pdev_);
-        p()->flGState = GS_CLIPPED;
-        p()->Color.bColorSpace = XL_GS_NONE_COLOR;
-        p()->Color.bBrushSource = XL_SRC_NONE;
-        p()->Color.bPenSource = XL_SRC_NONE;
-        p()->FillClip.bClipMode = XL_GS_NONE;
-        p()->FillClip.bHatch = XL_GS_NONE;
-        start_ = Output().size();
-        seen_ = 0;
-    }
-    PDEV *p() { return pdev_->get(); }
-    // The operators sent since the last call. Everything sent since the page start is read
-    // back and checked as a piece of a page, so that what one call declares (a colour space,
-    // a raster pattern) is held against what a later one sends.
-    std::vector<Op> Sent()
-    {
-        if (p()->cbOutBuf) {
-            EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
-        }
-        std::string bytes = ") HP-PCL XL;2;1\n" + Output().substr(start_);
-        PxlJob job;
-        EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job,
-                                   PXL_SCOPE_PAGE))
-            << job.message;
-        std::vector<const PxlItem *> all = PxlOperators(job);
-        std::vector<const PxlItem *> sent(all.begin() + (seen_ < all.size() ? seen_ : all.size()),
-                                          all.end());
-        seen_ = all.size();
-        std::vector<Op> ops;
-        for (const PxlItem *it : sent) {
-            Op o{PxlOperatorName(it->tag), {}, it->data};
-            for (const PxlAttr &a : it->attrs)
-                o.attrs[a.id] = a.values;
-            ops.push_back(o);
-        }
-        return ops;
-    }
-    static std::vector<std::string> Names(const std::vector<Op> &ops)
-    {
-        std::vector<std::string> v;
-        for (const Op &o : ops)
-            v.push_back(o.name);
-        return v;
-    }
+    static std::vector<std::string> Names(const std::vector<Op> &ops) { return GdNames(ops); }
     static double Value(const Op &o, unsigned id)
     {
         auto it = o.attrs.find(id);
         EXPECT_NE(it, o.attrs.end()) << o.name << " attribute " << id;
         return it == o.attrs.end() || it->second.empty() ? -1 : it->second[0];
     }
-
-    TestPdev *pdev_ = nullptr;
-    size_t start_ = 0;  // the output before the page start
-    size_t seen_ = 0;   // operators returned by Sent
 };
 
 using Strings = std::vector<std::string>;

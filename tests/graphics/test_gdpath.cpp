@@ -10,6 +10,7 @@
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlcolor.h"
 #include "tests/graphics/gdfixture.h"
+#include "tests/graphics/gdpagefix.h"
 #include "tests/graphics/gdsent.h"
 #include "tests/platform/engfixture.h"
 
@@ -71,41 +72,17 @@ PATHOBJ *MakePath(const std::vector<GdSubpath> &subs, ULONG recordLimit = 0, FIX
     return p;
 }
 
-class PathTest : public GdMachine {
+class PathTest : public GdPageTest {
 protected:
     void SetUp() override
     {
-        GdMachine::SetUp();
-        Bind();
-        pdev_ = new TestPdev(GdSettings());
-        Attach(*pdev_);
-        p()->flGState = GS_CLIPPED;
-        p()->Color.bColorSpace = XL_GS_NONE_COLOR;
-        p()->Color.bBrushSource = XL_SRC_NONE;
-        p()->Color.bPenSource = XL_SRC_NONE;
-        p()->FillClip.bClipMode = XL_GS_NONE;
-        start_ = Output().size();
+        GdPageTest::SetUp();
         brush_ = PLAT_EngCreateBrush(&solid_);
     }
     void TearDown() override
     {
         PLAT_EngDeleteBrush(brush_);
-        GdFreeUserLineStyle(p());
-        delete pdev_;
-        GdMachine::TearDown();
-    }
-    PDEV *p() { return pdev_->get(); }
-    // The operators sent since the last call.
-    std::vector<GdOp> Sent()
-    {
-        if (p()->cbOutBuf) {
-            EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
-        }
-        std::string all = Output();
-        std::vector<GdOp> ops = GdReadOps(all.substr(start_));
-        std::vector<GdOp> fresh(ops.begin() + (seen_ < ops.size() ? seen_ : ops.size()), ops.end());
-        seen_ = ops.size();
-        return fresh;
+        GdPageTest::TearDown();
     }
     // Fills the path and returns its subpaths read back.
     std::vector<GdSubpath> FillRoundTrip(PATHOBJ *ppo)
@@ -118,8 +95,6 @@ protected:
         return PDLStrokePath(nullptr, ppo, nullptr, pxo, brush_, nullptr, (LINEATTRS *)&la, 0x0D0D, p());
     }
 
-    TestPdev *pdev_ = nullptr;
-    size_t start_ = 0, seen_ = 0;
     PLAT_BRUSHDESC solid_ = {0x000000, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
     BRUSHOBJ *brush_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "settings/drvlib.h"
 #include "settings/envstore.h"
 #include "settings/paperid.h"
+#include "tests/graphics/gdsampledm.h"
 #include "tests/graphics/gdsent.h"
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
@@ -47,18 +48,7 @@ protected:
         ASSERT_TRUE(h && DDIReadCfgFile(h, hPrinter_, nullptr, &flags));
         CfgFreeBlock(h);
         CfgSetPaperIDUpdate(old);
-        DmBuilder b;
-        b.Model("KTV Hollis 24").DeviceName(SAMPLE_PRINTER);
-        PrivateDevmode &d = b.Dm();
-        d.dmPublic.dmOrientation = DMORIENT_PORTRAIT;
-        d.dmPublic.dmPaperSize = 1;
-        d.dmPublic.dmCopies = 1;
-        d.dmPublic.dmPrintQuality = d.dmPublic.dmYResolution = 600;
-        d.iResolution = 1;
-        d.wEmulation = DMEMU_PCLXL;
-        d.bNup = 0x81;
-        d.bDefFontSize = 10;
-        d.wWinVersion = WVC_WINXP;
+        DmBuilder b = GdSampleDefaults(SAMPLE_PRINTER);
         std::vector<BYTE> image = b.Image();
         (void)ENV_SetPrinterDefaults(hPrinter_, DmView(image));
     }
