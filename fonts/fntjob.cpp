@@ -3,6 +3,7 @@
 #include "fonts/fntdl.h"
 #include "fonts/fntjob.h"
 #include "fonts/fntseam.h"
+#include "graphics/gdcfg.h"
 #include "graphics/gdpdev.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
@@ -187,7 +188,8 @@ BOOL CreateJobFontsInfo(PDEV *pdev)
         b.pPrev = &pjfi->aBlocks[(k + FNT_BLOCKS - 1) % FNT_BLOCKS];
     }
     pjfi->pHead = &pjfi->aBlocks[0];
-    pjfi->cbBudget = FntDLPrinterMemory(pdev);
+    // -1, no budget, is the largest budget there is.
+    pjfi->cbBudget = (DWORD)CfgGetDLPrinterMemory(pdev);
     pjfi->cCapacity = FNT_JOBFONT_FIRST;
     pjfi->cGrowth = FNT_JOBFONT_GROWTH;
     pjfi->iLastHit = -1;

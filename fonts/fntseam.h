@@ -6,16 +6,6 @@
 
 struct _PDEV;
 
-// SEAM: the downloaded-font memory budget (CfgGetDLPrinterMemory of the graphics-side
-// configuration readers): the configuration's environment entry "PrinterMemory" as a decimal
-// number, 0xFFFFFFFF (no budget) when it is missing or 0. Read here until that code exists.
-DWORD FntDLPrinterMemory(struct _PDEV *pdev);
-// SEAM: the device face that the printer's "TTSubstTable" names for a TrueType family
-// (CurrentTrueTypeSubstTable and FindTrueTypeSubst of the graphics-side readers), at most
-// cchDevice - 1 characters into pwszDevice; FALSE when there is no table or no entry. Read
-// here until that code exists, walking the value's whole 128-byte records only.
-BOOL FntFindTrueTypeSubst(struct _PDEV *pdev, LPCWSTR pwszFamily, LPWSTR pwszDevice, DWORD cchDevice);
-
 // SEAM: the layout engine's N-up state that only text reads: the quadrant of the negated
 // rotation of the current sub-page (GetQuadrant), whether that rotation's quadrant is odd,
 // and the layout state's scale base. Until the layout engine exists N-up is off: quadrant 0,

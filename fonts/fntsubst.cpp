@@ -3,8 +3,10 @@
 // resident codes.
 #include "fonts/fntsel.h"
 #include "fonts/fntseam.h"
+#include "graphics/gdpdata.h"
 #include "graphics/gdpdev.h"
 #include "platform/kernel/platform.h"
+#include "settings/drvlib.h"
 
 #include <string.h>
 
@@ -80,7 +82,11 @@ ULONG UserSubstitute(PDEV *pdev, STROBJ *pstro, const IFIMETRICS *pifi, LPCWSTR 
     if (!InCodePage(STROBJ_dwGetCodePage(pstro), {1252, 0}))
         return 0;
     WCHAR dev[FNT_FAMILY_MAX] = {};
-    if (!FntFindTrueTypeSubst(pdev, pwszFamily, dev, FNT_FAMILY_MAX))
+    DWORD cbTable = 0;
+    void *pTable = CurrentTrueTypeSubstTable(pdev->hPrinter, &cbTable);
+    BOOL fSubst = pTable && FindTrueTypeSubst(pTable, cbTable, pwszFamily, dev, FNT_FAMILY_MAX);
+    DRVLIB_FreeBlock(pTable);
+    if (!fSubst)
         return 0;
     ULONG want = ((pifi->fsSelection & FM_SEL_ITALIC) || (pfi->flSim & FO_SIM_ITALIC) ? 1 : 0) |
                  ((pifi->fsSelection & FM_SEL_BOLD) || (pfi->flSim & FO_SIM_BOLD) ? 2 : 0);

@@ -1,6 +1,7 @@
 // Clipping: the printer's clip brought in line with a clip object.
 #include "graphics/gdgstate.h"
 #include "graphics/gdlayout.h"
+#include "graphics/gdpath.h"
 #include "graphics/gdseam.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xlops.h"
@@ -74,7 +75,7 @@ BOOL bDoHPGLClipObj(PDEV *pdev, CLIPOBJ *pco, const RECTL *prclBounds, ULONG, BO
         return FALSE;
     if (bNup)
         PCLSetClipRectangle(pdev, rcNup.left, rcNup.top, rcNup.right, rcNup.bottom, CLIP_REGION_INTERIOR);
-    if (!GdCommonPath(pdev, ppo, FALSE)) {
+    if (!DrvCommonPath(pdev, ppo, FALSE)) {
         EngDeletePath(ppo);
         return FALSE;
     }

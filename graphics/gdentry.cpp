@@ -1,5 +1,6 @@
 // The module's process entry point, its driver enable, query and disable, and its hook table.
 #include "graphics/gdentry.h"
+#include "graphics/gdcfg.h"
 #include "fonts/fntglyph.h"
 #include "graphics/gdhooks.h"
 #include "graphics/gdseam.h"
@@ -55,12 +56,15 @@ BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         if (!CreateCfgMutexes())
             return FALSE;
         ghInstance = hInstance;
+        // The configuration comes from the stored forms; paper numbers never add forms.
+        GdCfgAttach();
         break;
     case DLL_PROCESS_DETACH:
         UnbindUMPDMod();
         FreePCLGlyphSet();
         // The configuration goes before the mutexes that guard it.
         DiscardDeviceInfo(nullptr, TRUE);
+        GdCfgDetach();
         CloseCfgMutexes();
         ghInstance = nullptr;
         break;

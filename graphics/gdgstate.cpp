@@ -2,6 +2,7 @@
 #include "graphics/gdgstate.h"
 #include "fonts/fntsize.h"
 #include "graphics/gdseam.h"
+#include "raster/rsout.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlcolor.h"
 #include "pclxl/xlgsop.h"
@@ -313,17 +314,11 @@ BOOL SetPDLTransparency(PDEV *pdev, BYTE source, BYTE paint)
 
 // ---- colours
 
-// The grey level of a colour through the transfer tables of monochrome output: the sum of
-// the red, green and blue entries, saturated at white. Without the tables, the stand-in.
+// The grey level of a colour through the transfer tables of monochrome output (the raster
+// code's, or its default weighting while the PDEV has none).
 static BYTE GreyLevel(const PDEV *pdev, ULONG colour)
 {
-    BYTE c[3] = {(BYTE)colour, (BYTE)(colour >> 8), (BYTE)(colour >> 16)};
-    if (!pdev->apXferTables[0] || !pdev->apXferTables[1] || !pdev->apXferTables[2])
-        return GdGreyWithoutXferTables(colour);
-    ULONG sum = 0;
-    for (int i = 0; i < 3; i++)
-        sum += ((const BYTE *)pdev->apXferTables[i])[c[i]];
-    return (BYTE)(sum > 255 ? 255 : sum);
+    return RsGrayOf(pdev, colour);
 }
 
 BOOL SetHPGLPenColor(PDEV *pdev, ULONG, ULONG colour, ULONG, BOOL bBrush)

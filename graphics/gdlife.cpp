@@ -1,9 +1,24 @@
 // The device lifecycle hooks: enabling, completing, resetting and disabling a PDEV, and its
 // device surface.
+#include "fonts/fntntm.h"
 #include "graphics/gdcaps.h"
+#include "graphics/gdenable.h"
+#include "graphics/gdengine.h"
 #include "graphics/gdhooks.h"
+#include "layout/laymode.h"
 #include "graphics/gdpdev.h"
+#include "graphics/gdseam.h"
 #include "graphics/gdumpd.h"
+#include "platform/spooler/plat_spool.h"
+#include "settings/cfgcacheread.h"
+#include "settings/drvlib.h"
+#include "settings/envchk.h"
+
+#include <string.h>
+
+#define GD_FONTMAP_FORCEHOST 1   // host fonts only: no resident font records
+#define GD_RESET_COPY_FROM 349   // the font-name buffer and what follows it, carried by a reset
+#define GD_RESET_COPY_TO 423
 
 // Drawing the engine hands to the module: bit-block transfers always, text unless the
 // settings have it drawn as graphics, paths likewise.
@@ -21,25 +36,124 @@ static BOOL Valid(const PDEV *pdev)
     return FALSE;
 }
 
-// SEAM: the PDEV is built from the settings, the stored configuration, the paper format, the
-// resident fonts and the drawing engines, none of which exist yet. It binds the spool-side
-// module when that is still unbound, as it will, and then fails with ERROR_NOT_SUPPORTED.
-DHPDEV WINAPI DrvEnablePDEV(DEVMODEW *, LPWSTR, ULONG, HSURF *, ULONG, ULONG *, ULONG, DEVINFO *, HDEV,
-                            LPWSTR, HANDLE)
+// A movable copy of a text with its terminator; NULL when memory runs out.
+static LPWSTR CopyText(LPCWSTR psz)
 {
-    BindUMPDMod();
-    SetLastError(ERROR_NOT_SUPPORTED);
+    const DWORD cch = (DWORD)lstrlenW(psz) + 1;
+    LPWSTR p = (LPWSTR)DRVLIB_AllocBlock(cch * sizeof(WCHAR));
+    if (p)
+        memcpy(p, psz, cch * sizeof(WCHAR));
+    return p;
+}
+
+// Frees a PDEV that could not be made, with the engine objects it already holds.
+static DHPDEV Fail(PDEV *pdev, DWORD dwError)
+{
+    if (pdev->hpalDefault)
+        EngDeletePalette(pdev->hpalDefault);
+    pdev->hpalDefault = nullptr;
+    DRVENG_Disable(pdev);
+    FreePdevMemory(pdev);
+    SetLastError(dwError);
     return nullptr;
 }
 
-// SEAM: handing a running document to a new PDEV needs the settings copy, the layout and the
-// drawing engines; until they exist a reset of two valid PDEVs fails with ERROR_NOT_SUPPORTED.
+// The device for a job: the settings, the stored configuration, the capabilities, the
+// resident fonts and the drawing engines. Every failure frees what was built.
+DHPDEV WINAPI DrvEnablePDEV(DEVMODEW *pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF *phsurfPatterns,
+                            ULONG cjCaps, ULONG *pdevcaps, ULONG cjDevInfo, DEVINFO *pdi, HDEV,
+                            LPWSTR pwszDeviceName, HANDLE hDriver)
+{
+    BindUMPDMod();
+    PDEV *pdev = (PDEV *)DRVLIB_AllocBlock(sizeof(PDEV));
+    if (!pdev) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    pdev->hPrinter = hDriver;
+    pdev->hModule = ghInstance;
+
+    DRIVER_INFO_2W *pdi2 = (DRIVER_INFO_2W *)DRVLIB_GetPrinterDriver(hDriver, 2);
+    if (!pdi2 || !pdi2->pDataFile)
+        return DRVLIB_FreeBlock(pdi2), Fail(pdev, ERROR_INVALID_PARAMETER);
+    // The driver's own name stands for the device when it has one and differs.
+    LPCWSTR pszName = pwszDeviceName;
+    if (pdi2->pName && pdi2->pName[0] && (!pwszDeviceName || lstrcmpW(pdi2->pName, pwszDeviceName)))
+        pszName = pdi2->pName;
+    LPWSTR pszName2 = pszName ? CopyText(pszName) : nullptr;
+    pdev->pwszDataFile = CopyText(pdi2->pDataFile);
+    DRVLIB_FreeBlock(pdi2);
+    if (!pdev->pwszDataFile || (pszName && !pszName2))
+        return DRVLIB_FreeBlock(pszName2), Fail(pdev, ERROR_NOT_ENOUGH_MEMORY);
+
+    BOOL ok = FillPCLDevData(pdev, pdm, pszName2, hDriver, pwszLogAddress, pdev->pwszDataFile);
+    DRVLIB_FreeBlock(pszName2);
+    if (!ok)
+        return Fail(pdev, ERROR_INVALID_PARAMETER);
+    pdev->pdm->bOverride = 0;
+    vFillDevCaps(pdev, cjCaps, pdevcaps);
+
+    pdev->cResidentFonts = pdev->pdm->bFontMapping == GD_FONTMAP_FORCEHOST
+                               ? 0
+                               : (DWORD)CfgGetROMFontCount(pdev->pdm);
+    pdev->cExtraFonts = 0;
+    if (!FillDevInfo(pdev, cjDevInfo, pdi))
+        return Fail(pdev, ERROR_NOT_ENOUGH_MEMORY);
+    const DWORD cFonts = pdev->cResidentFonts + pdev->cExtraFonts;
+    if (cFonts) {
+        pdev->ppDevFonts = (PVOID *)DRVLIB_AllocBlock(cFonts * (DWORD)sizeof(PVOID));
+        if (!pdev->ppDevFonts)
+            return Fail(pdev, ERROR_NOT_ENOUGH_MEMORY);
+        for (DWORD i = 1; i <= cFonts; i++)
+            if (!(pdev->ppDevFonts[i - 1] = GetFont(pdev, i)))
+                return Fail(pdev, ERROR_NOT_ENOUGH_MEMORY);
+    }
+    // No standard patterns are supplied.
+    for (ULONG i = 0; phsurfPatterns && i < cPat; i++)
+        phsurfPatterns[i] = nullptr;
+    pdev->cPatterns = cPat;
+    // A PDEV whose drawing table could not be made would refuse every drawing: it is not made.
+    if (!DRVENG_Enable(pdev) || !pdev->pDrvEngines || !pdev->pOutFuncs)
+        return Fail(pdev, ERROR_NOT_ENOUGH_MEMORY);
+    return (DHPDEV)pdev;
+}
+
+// A document running on the old PDEV goes on on the new one: its settings under N-up, its
+// counters, job, class, layout, raster tables and fonts, and its name. The old PDEV keeps no
+// share of what moved.
 BOOL WINAPI DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
 {
-    if (!Valid((PDEV *)dhpdevOld) || !Valid((PDEV *)dhpdevNew))
+    PDEV *pdevOld = (PDEV *)dhpdevOld, *pdevNew = (PDEV *)dhpdevNew;
+    if (!Valid(pdevOld) || !Valid(pdevNew))
         return FALSE;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+    if (pdevOld->flState & PDEVF_DOCSTARTED) {
+        // The one step that can fail comes first, so that a failure moves nothing.
+        LPWSTR pszDoc = nullptr;
+        if (pdevOld->pwszDocName && !(pszDoc = CopyText(pdevOld->pwszDocName))) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        CopyDevmodeSettings(pdevOld, pdevNew);
+        pdevNew->cPagesSent = pdevOld->cPagesSent;
+        pdevNew->cLayoutPages = pdevOld->cLayoutPages;
+        pdevNew->bReset348 = pdevOld->bReset348;
+        pdevNew->bPageFlags = pdevOld->bPageFlags;
+        pdevNew->pJob = pdevOld->pJob;
+        pdevNew->XLClassLevel = pdevOld->XLClassLevel;
+        CopyLayout(&pdevNew->Layout, &pdevOld->Layout);
+        memcpy((BYTE *)pdevNew + GD_RESET_COPY_FROM, (const BYTE *)pdevOld + GD_RESET_COPY_FROM,
+               GD_RESET_COPY_TO - GD_RESET_COPY_FROM);
+        pdevNew->pStretcherTable = pdevOld->pStretcherTable;
+        pdevNew->pDitherSet = pdevOld->pDitherSet;
+        pdevOld->pStretcherTable = nullptr;
+        pdevOld->pDitherSet = nullptr;
+        CopyJobFontsInfo(pdevNew, pdevOld);
+        pdevNew->flState |= PDEVF_RESETDOC | (pdevOld->flState & (PDEVF_DOCSTARTED | PDEVF_PAGESTARTED));
+        DRVLIB_FreeBlock(pdevNew->pwszDocName);
+        pdevNew->pwszDocName = pszDoc;
+        ENV_SetChkSums(pdevNew->pdm);
+    }
+    return DRVENG_Reset(pdevNew, pdevOld);
 }
 
 void WINAPI DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev)
@@ -49,13 +163,16 @@ void WINAPI DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev)
         pdev->hdev = hdev;
 }
 
-// SEAM: freeing a PDEV needs the drawing engines' disable and the frees of the settings,
-// fonts and raster state; until they exist (and DrvEnablePDEV makes no PDEV) a valid PDEV is
-// left as it is, with ERROR_NOT_SUPPORTED.
 void WINAPI DrvDisablePDEV(DHPDEV dhpdev)
 {
-    if (Valid((PDEV *)dhpdev))
-        SetLastError(ERROR_NOT_SUPPORTED);
+    PDEV *pdev = (PDEV *)dhpdev;
+    if (!Valid(pdev))
+        return;
+    if (pdev->hpalDefault)
+        EngDeletePalette(pdev->hpalDefault);
+    pdev->hpalDefault = nullptr;
+    DRVENG_Disable(pdev);
+    FreePdevMemory(pdev);
 }
 
 // A 24-bit device surface of the printable area in device pixels, marked for banding when

@@ -1,11 +1,23 @@
 // Stand-ins for code of other subsystems that the module's entry and device code calls.
 #include "graphics/gdseam.h"
+#include "graphics/gddefaults.h"
+#include "graphics/gdpdev.h"
+#include "settings/cfgcache.h"
+#include "settings/cfgcachepaper.h"
+#include "settings/cfgcacheread.h"
+#include "settings/envchk.h"
+#include "settings/envhdr.h"
+#include "settings/envmem.h"
+#include "settings/envvalid.h"
 #include "graphics/gdoutfn.h"
 #include "platform/kernel/platform.h"
 #include "raster/rsbrush.h"
 #include "raster/rscache.h"
 #include "settings/drvlib.h"
 
+#include <string.h>
+
+#include <utility>
 
 WORD GdDriverVersion(void)
 {
@@ -28,65 +40,77 @@ LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce)
     return bReduce ? size - 2 : size;
 }
 
+// Whether the settings' resolution and paper are entries of the configuration's lists.
+static BOOL ListedResolutionAndPaper(PrivateDevmode *pdm)
+{
+    const BYTE *e = (const BYTE *)GetAndHoldSectionData(pdm, pdm->iResolution, CFGSECT_RES_VALUE);
+    if (!e)
+        return FALSE;
+    LONG xy[2];
+    memcpy(xy, e, sizeof xy);
+    ReleaseSectionData(pdm, CFGSECT_RES_VALUE);
+    return xy[0] == pdm->dmPublic.dmPrintQuality && xy[1] == pdm->dmPublic.dmYResolution &&
+           GetPaperID(pdm, pdm->iPaper) == pdm->dmPublic.dmPaperSize;
+}
+
+PrivateDevmode *GdCreateInputDM(const DEVMODEW *pdmIn, HANDLE hPrinter, LPCWSTR pszName, LPCWSTR pszPath)
+{
+    PrivateDevmode *pdmDef = ENV_GetPrinterDefaults(hPrinter, pszPath, pszName);
+    if (!pdmDef || !pdmIn)
+        return pdmDef;
+    const PrivateDevmode *pdmApp = (const PrivateDevmode *)pdmIn;
+    const DWORD cb = ENV_DevmodeTotal(pdmDef);
+    CHAR szModel[DM_MODEL_NAME_SIZE + 1] = {};
+    memcpy(szModel, pdmDef->szModelName, DM_MODEL_NAME_SIZE);
+    // The DEVMODE's own sizes first: only then are its private fields read.
+    if (pdmIn->dmSize != DM_PUBLIC_SIZE || pdmIn->dmDriverExtra < DM_DRIVER_EXTRA ||
+        ENV_DevmodeTotal(pdmApp) != cb || pdmApp->wCustDataOffset != DM_CUSTDATA_OFFSET ||
+        pdmIn->dmDriverVersion != GdDriverVersion() ||
+        !ENV_ValidDevmode(pdmApp, szModel, GdDriverVersion()) || !ENV_ValidateChkSums(pdmApp))
+        return pdmDef;
+    // The copy and the lists it is checked against must be had: without them the settings
+    // asked for would be dropped for the defaults without a word.
+    PrivateDevmode *pdm = RetrieveDeviceInfo(pdmDef, pszPath) ? (PrivateDevmode *)DRVLIB_AllocBlock(cb) : nullptr;
+    if (!pdm) {
+        ENV_FreeDevmode(pdmDef);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    memcpy(pdm, pdmApp, cb);
+    // What refers to this process stays the defaults': the device name, the fields the refresh
+    // cleared, the run-time section, the long name.
+    memcpy(pdm->dmPublic.dmDeviceName, pdmDef->dmPublic.dmDeviceName, sizeof pdm->dmPublic.dmDeviceName);
+    pdm->bFontSubOpen = pdmDef->bFontSubOpen;
+    pdm->cFontSubDevFaces = pdmDef->cFontSubDevFaces;
+    pdm->cFontSubHostFaces = pdmDef->cFontSubHostFaces;
+    pdm->bOverride = pdmDef->bOverride;
+    pdm->hSession = pdmDef->hSession;
+    pdm->hSavedSession = pdmDef->hSavedSession;
+    memcpy(&pdm->hPrinter, &pdmDef->hPrinter,
+           offsetof(PrivateDevmode, hdrTerminal) - offsetof(PrivateDevmode, hPrinter));
+    ENV_SetCustDataPtr(pdm);
+    if (!ListedResolutionAndPaper(pdm)) {
+        DRVLIB_FreeBlock(pdm);
+        return pdmDef;
+    }
+    ENV_SetChkSums(pdm);
+    pdmDef->pszLongName = nullptr;  // the copy holds it now
+    ENV_FreeDevmode(pdmDef);
+    return pdm;
+}
+
 void GdFreeScanBuffers(struct _PDEV *pdev)
 {
     FreeStretchBuffers(pdev);
 }
 
-// ---- SEAM: the back ends of the output-function table (gdoutfn.h)
-
-
-static BOOL NotBuilt(void)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-
-
-
-BOOL PDLStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX,
-                   struct _PDEV *)
-{
-    return NotBuilt();
-}
-
-BOOL PDLFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG, struct _PDEV *)
-{
-    return NotBuilt();
-}
-
-BOOL PDLStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *,
-                          BRUSHOBJ *, POINTL *, MIX, FLONG, struct _PDEV *)
-{
-    return NotBuilt();
-}
-
-
-BOOL PDL_PatCopy(struct _PDEV *, CLIPOBJ *, RECTL *, BRUSHOBJ *, POINTL *, ROP4)
-{
-    return NotBuilt();
-}
-
-
-// ---- SEAM: the transfer curves' grey and the image block
-
-BYTE GdGreyWithoutXferTables(ULONG colour)
-{
-    ULONG r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    return (BYTE)((r * 30 + g * 59 + b * 11) / 100);
-}
+// ---- SEAM: the image block
 
 void GdFreeImageBlock(struct _PDEV *)
 {
 }
 
-// ---- SEAM: paths and realized brushes
-
-BOOL GdCommonPath(struct _PDEV *, PATHOBJ *, BOOL)
-{
-    return NotBuilt();
-}
+// ---- SEAM: realized brushes
 
 BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle)
 {

@@ -3,6 +3,7 @@
 // by a call of that code when it exists; its comment says what it does until then.
 #pragma once
 #include "platform/engine/plat_ddiobj.h"
+#include "settings/devmode.h"
 
 struct _PDEV;
 
@@ -14,25 +15,21 @@ WORD GdDriverVersion(void);
 // when bReduce. Stands in until that code is linked into this module.
 LONG GdPickDefaultHTPatSize(LONG xdpi, LONG ydpi, BOOL bReduce);
 
+// SEAM: the working settings made from the settings handed over (ENV_CreateInputDMExt of the
+// interface module's merge): the printer's defaults, over whose fixed part an application's
+// DEVMODE is copied only when it is a whole, valid DEVMODE of this model and driver version
+// with the same plug-in data size, whose resolution and paper are entries of the
+// configuration's lists; its run-time references, device name and long name stay the
+// defaults'. Anything else contributes nothing. NULL when the printer has no defaults.
+PrivateDevmode *GdCreateInputDM(const DEVMODEW *pdmIn, HANDLE hPrinter, LPCWSTR pszName,
+                                LPCWSTR pszPath);
 // Frees the scan, compression and stretcher buffers of image output (FreeStretchBuffers).
 void GdFreeScanBuffers(struct _PDEV *pdev);
 
-// SEAM: the PCL XL back ends of the output-function table (gdoutfn.h: image output, brush
-// realisation, paths and rectangle fills), defined in gdseam.cpp under their own names until
-// that code exists. Each refuses with ERROR_NOT_SUPPORTED and draws nothing. Text is the
-// font code's (fonts/fntsel.cpp).
-
-// SEAM: the grey level of a colour 0x00BBGGRR while monochrome output has no transfer tables
-// (the transfer curves build them): its luminance, 30 % red, 59 % green and 11 % blue,
-// rounded down. Goes when the transfer curves are built.
-BYTE GdGreyWithoutXferTables(ULONG colour);
 // SEAM: frees a block buffer that image output left at a page start. Image output frees it at
 // the end of every image, and until image output exists nothing allocates one: nothing.
 void GdFreeImageBlock(struct _PDEV *pdev);
 
-// SEAM: writes a path without painting it (DrvCommonPath of the vector paths), as a fill when
-// !bStroke; until the paths exist nothing is written and the result is FALSE.
-BOOL GdCommonPath(struct _PDEV *pdev, PATHOBJ *ppo, BOOL bStroke);
 // What brush selection reads of a realized brush (RbReadRealizedBrush): its second palette
 // entry when it has at least two, and its hatch field (hatch index + 7).
 BOOL GdReadRealizedBrush(PVOID pvRbrush, BOOL *pbHasColour, ULONG *pColour, ULONG *pStyle);

@@ -2,6 +2,7 @@
 // document on it, as the spooler and the graphics engine would. Exit status 0 when it did
 // what it was asked, 1 when that failed, 2 for a command line it does not understand.
 #include "host/ktqprintjob.h"
+#include "host/ktqprintrender.h"
 #include "host/ktqprintset.h"
 #include "host/ktqprintsetup.h"
 
@@ -27,6 +28,7 @@ const char kUsage[] =
     "       ktqprint print [--machine DIR] [--name PRINTER] [--pages N] [--trace]\n"
     "                      [--set NAME=VALUE]...\n"
     "       ktqprint settings [--machine DIR] [--name PRINTER]\n"
+    "       ktqprint render [--machine DIR] [--dpi N] [--pages N] OUT.png\n"
     "       ktqprint --help\n"
     "\n"
     "install  makes (or reuses) a machine and installs a printer in it: the driver's three\n"
@@ -35,6 +37,9 @@ const char kUsage[] =
     "print    prints the sample document (vector shapes, bitmaps, text) on the printer through\n"
     "         its graphics module, and writes what reaches the spooler to OUTFILE.\n"
     "settings lists the printer's settings: each name, its keyword number and its legal values.\n"
+    "render   draws the sample document with the platform's graphics engine alone onto plain\n"
+    "         Letter pages, as they should look on paper, and writes each as a PNG: OUT.png, or\n"
+    "         with several pages OUT-1.png, OUT-2.png ... (the text's fonts are the machine's)\n"
     "\n"
     "  --machine DIR   the machine's folder (default: $KTQ_MACHINE, else ./machine)\n"
     "  --name PRINTER  the printer's name (default: \"" KTQP_DEFAULT_PRINTER "\")\n"
@@ -42,14 +47,15 @@ const char kUsage[] =
     "  --driver FILE   install FILE as the graphics module in place of the driver's\n"
     "  --new-spooler   when the machine's spooler state file is damaged, start the spooler\n"
     "                  afresh (the damaged file is kept beside it)\n"
-    "  --pages N       print N pages, the three sample pages in turn (default: 3)\n"
+    "  --pages N       print (render) N pages, the three sample pages in turn (default: 3)\n"
+    "  --dpi N         render at N dots per inch, 36 to 600 (default: 150)\n"
     "  --trace         tell each call into the graphics module, in order\n"
     "  --set NAME=VALUE  print with the setting NAME (as 'settings' lists it) set to VALUE,\n"
     "                  a number; given again for each setting, applied in order\n";
 
 struct Args {
     std::string command;
-    std::string machine, name, modules, driver, pages;
+    std::string machine, name, modules, driver, pages, dpi;
     BOOL fTrace = FALSE;
     BOOL fNewSpooler = FALSE;
     std::vector<std::string> files;
@@ -80,6 +86,9 @@ const Option kPrintOptions[] = {{"--machine", &Args::machine, nullptr},
                                 {"--pages", &Args::pages, nullptr},
                                 {"--trace", nullptr, &Args::fTrace},
                                 {"--set", nullptr, nullptr, &Args::sets}};
+const Option kRenderOptions[] = {{"--machine", &Args::machine, nullptr},
+                                 {"--dpi", &Args::dpi, nullptr},
+                                 {"--pages", &Args::pages, nullptr}};
 const Option kSettingsOptions[] = {{"--machine", &Args::machine, nullptr}, {"--name", &Args::name, nullptr}};
 
 // Parses the words after the command; 0, or the exit status of a usage error.
@@ -236,6 +245,45 @@ int Settings(int argc, char **argv, Args *a)
     return 0;
 }
 
+// A number from lo to hi of an option, or the usage error.
+int Number(const std::string &text, const char *option, unsigned long lo, unsigned long hi, unsigned long *pValue)
+{
+    char *end = nullptr;
+    errno = 0;
+    unsigned long n = strtoul(text.c_str(), &end, 10);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || *end || errno || n < lo || n > hi)
+        return Usage(std::string(option) + " takes a number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi));
+    *pValue = n;
+    return 0;
+}
+
+int Render(int argc, char **argv, Args *a)
+{
+    if (int r = ParseOptions(argc, argv, kRenderOptions, sizeof kRenderOptions / sizeof kRenderOptions[0], a))
+        return r;
+    if (a->files.size() != 1)
+        return Usage("'render' takes the PNG file to write");
+    KTQP_RENDER rd;
+    rd.machine = MachineDir(*a);
+    unsigned long n = 150;
+    if (!a->dpi.empty())
+        if (int r = Number(a->dpi, "--dpi", KTQP_RENDER_DPI_MIN, KTQP_RENDER_DPI_MAX, &n))
+            return r;
+    rd.lDpi = (LONG)n;
+    n = 3;
+    if (!a->pages.empty())
+        if (int r = Number(a->pages, "--pages", 1, kMaxPages, &n))
+            return r;
+    rd.cPages = (ULONG)n;
+    rd.output = a->files[0];
+    std::vector<std::string> files;
+    std::string msg;
+    BOOL ok = KTQP_Render(&rd, &files, &msg);
+    fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "ktqprint: ", msg.c_str());
+    return ok ? 0 : kExitFailed;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,7 +294,7 @@ int main(int argc, char **argv)
             return 0;
         }
     if (argc < 2)
-        return Usage("no command: 'install', 'print' or 'settings'");
+        return Usage("no command: 'install', 'print', 'settings' or 'render'");
     Args a;
     a.command = argv[1];
     if (a.command == "install")
@@ -255,5 +303,7 @@ int main(int argc, char **argv)
         return Print(argc, argv, &a);
     if (a.command == "settings")
         return Settings(argc, argv, &a);
+    if (a.command == "render")
+        return Render(argc, argv, &a);
     return Usage("unknown command '" + a.command + "'");
 }

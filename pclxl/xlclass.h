@@ -1,10 +1,8 @@
 // The PCL XL protocol class of a job (XLClassLevel).
 //
-// InitXLClassLevel, which sets the class at document start, joins with the graphics side's
-// loading of the configuration: it loads the configuration for the context's settings
-// (returning 0 and keeping the class when that fails), stores XL_CLASS_20 and returns 1 when
-// the configuration handle cannot be secured, and otherwise stores XLChooseClassLevel of the
-// two configuration values and returns 1.
+// InitXLClassLevel, which sets the class at document start, lives with the graphics module's
+// loading of the configuration (graphics/gdclass.h) and takes its decision from
+// XLChooseClassLevel below.
 #pragma once
 #include "platform/kernel/platform.h"
 

@@ -5,7 +5,7 @@ set -e
 
 PACKAGES="g++-multilib cmake make googletest fonts-dejavu-core fonts-urw-base35 fonts-liberation2 \
 file binutils \
-clang libclang-rt-14-dev libfreetype-dev:i386 libbenchmark-dev:i386"
+clang libclang-rt-14-dev libfreetype-dev:i386 libbenchmark-dev:i386 libpng-dev:i386"
 
 missing=""
 dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386 || missing="arch"

@@ -22,9 +22,9 @@ PFNCFGBUILD CfgSetConfigBuilder(PFNCFGBUILD pfn)
 }
 
 // The plug-in bridge's configuration request; 0 while no bridge is bound.
-static BOOL OEMGetConfig(PrivateDevmode *pdm, DWORD dwReason)
+static BOOL OEMGetConfig(PrivateDevmode *pdm, LPCWSTR *ppszPath, DWORD dwReason)
 {
-    return s_pfnBuild ? s_pfnBuild(pdm, dwReason) : FALSE;
+    return s_pfnBuild ? s_pfnBuild(pdm, ppszPath, dwReason) : FALSE;
 }
 
 HGLOBAL GetGlobalCfgHandle(void)
@@ -163,7 +163,8 @@ BOOL RetrieveDeviceInfo(PrivateDevmode *pdm, LPCWSTR pszPath)
     }
     if (ghCfg)
         DiscardDeviceInfo(pdm, FALSE);
-    BOOL fBuilt = OEMGetConfig(pdm, 0);
+    LPCWSTR pszLoaded = pszPath;
+    BOOL fBuilt = OEMGetConfig(pdm, &pszLoaded, 0);
     BOOL ok = FALSE;
     // The handle at 624 comes with the DEVMODE; only the module's own block is ever locked.
     CfgInfo *p = pdm->hCfg && pdm->hCfg == ghCfg ? SecureCFGHandle(ghCfg) : NULL;
@@ -171,7 +172,7 @@ BOOL RetrieveDeviceInfo(PrivateDevmode *pdm, LPCWSTR pszPath)
         if (fBuilt) {
             ok = SetCfgModel(p);
             if (ok)
-                SetCfgFileName(pszPath);
+                SetCfgFileName(pszLoaded);
         }
         ReleaseCFGHandle(ghCfg);
     }

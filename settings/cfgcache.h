@@ -12,9 +12,12 @@ struct PrivateDevmode;
 extern HGLOBAL CfgModel;
 extern HGLOBAL CfgFileName;
 
-// Builds the configuration of a DEVMODE's printer into ghCfg and stores the handle in the
-// DEVMODE; 1 when built. The plug-in bridge provides it; until one is set, none is built.
-typedef BOOL (*PFNCFGBUILD)(PrivateDevmode *pdm, DWORD dwReason);
+// Builds (or loads) the configuration of a DEVMODE's printer into ghCfg and stores the handle
+// in the DEVMODE; 1 when built. *ppszPath is the description path asked for (may be NULL); a
+// builder that finds the path itself stores it there, and that path is what the cache records.
+// Each module sets its own: the plug-in bridge in the modules that load the plug-in, the
+// reader of the stored forms in the graphics module. Until one is set, none is built.
+typedef BOOL (*PFNCFGBUILD)(PrivateDevmode *pdm, LPCWSTR *ppszPath, DWORD dwReason);
 // Sets the builder; returns the previous one.
 PFNCFGBUILD CfgSetConfigBuilder(PFNCFGBUILD pfn);
 

@@ -54,6 +54,12 @@ BOOL CfgLoadSections(CfgInfo *pCfg, BNDREAD *pr);
 // leaves them 0, which must not be stored). The sections must be locked.
 BOOL CfgPaperIDsStorable(const CfgInfo *pCfg);
 
+// Maps a whole file read-only: opens it for reading with read sharing, takes its size, maps a
+// view of all of it and closes the file and mapping handles, keeping the view. TRUE with the
+// view, a cursor at its start and its size; FALSE (all three cleared) for a missing or empty
+// file, one of 2 GB or more, or a failure. The caller unmaps the view (UnmapViewOfFile).
+BOOL MAPFILE(LPCWSTR pszPath, LPCVOID *ppView, const BYTE **ppCursor, DWORD *pcbSize);
+
 // The cache file: the 1939-byte block, then each section's data in slot order.
 BOOL WriteCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary);
 // Reads the cache file into the block and checks it; 0, with no section block left, when the

@@ -89,27 +89,48 @@ BOOL CfgLoadBinary(CfgInfo *pCfg, const BYTE *pb, DWORD cb)
     return CfgLoadSections(pCfg, &r);
 }
 
+BOOL MAPFILE(LPCWSTR pszPath, LPCVOID *ppView, const BYTE **ppCursor, DWORD *pcbSize)
+{
+    *ppView = NULL;
+    *ppCursor = NULL;
+    *pcbSize = 0;
+    HANDLE hFile = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    LARGE_INTEGER size;
+    BOOL ok = GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart <= 0x7FFFFFFF;
+    HANDLE hMap = ok ? CreateFileMappingW(hFile, NULL, PAGE_READONLY, 0, 0, NULL) : NULL;
+    LPCVOID pView = hMap ? MapViewOfFile(hMap, FILE_MAP_READ, 0, 0, 0) : NULL;
+    // The view keeps the mapping and the file alive; neither handle is needed any more.
+    if (hMap)
+        CloseHandle(hMap);
+    CloseHandle(hFile);
+    if (!pView)
+        return FALSE;
+    *ppView = pView;
+    *ppCursor = (const BYTE *)pView;
+    *pcbSize = (DWORD)size.QuadPart;
+    return TRUE;
+}
+
 BOOL ReadCfgBinary(CfgInfo *pCfg, LPCWSTR pszBinary)
 {
     if (!pCfg || !pszBinary)
         return FALSE;
     FreeSectionHandles(pCfg->CfgSections, CFG_NUM_SECTIONS);
-    HANDLE hFile = CreateFileW(pszBinary, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return FALSE;
     // A file larger than any block can claim is refused before it is mapped.
-    LARGE_INTEGER size;
-    BOOL ok = GetFileSizeEx(hFile, &size) && size.QuadPart > 0 &&
-              size.QuadPart <= (LONGLONG)sizeof(CfgInfo) + CFG_MAX_SECTION_DATA;
-    HANDLE hMap = ok ? CreateFileMappingW(hFile, NULL, PAGE_READONLY, 0, 0, NULL) : NULL;
-    const BYTE *pView = hMap ? (const BYTE *)MapViewOfFile(hMap, FILE_MAP_READ, 0, 0, 0) : NULL;
-    ok = pView && CfgLoadBinary(pCfg, pView, (DWORD)size.QuadPart);
-    if (pView)
-        UnmapViewOfFile(pView);
-    if (hMap)
-        CloseHandle(hMap);
-    CloseHandle(hFile);
+    ULONGLONG cbFile = 0;
+    if (!CfgFileStatus(pszBinary, NULL, &cbFile) || cbFile == 0 ||
+        cbFile > (ULONGLONG)sizeof(CfgInfo) + CFG_MAX_SECTION_DATA)
+        return FALSE;
+    LPCVOID pView = NULL;
+    const BYTE *pCursor = NULL;
+    DWORD cb = 0;
+    if (!MAPFILE(pszBinary, &pView, &pCursor, &cb))
+        return FALSE;
+    BOOL ok = CfgLoadBinary(pCfg, pCursor, cb);
+    UnmapViewOfFile(pView);
     return ok;
 }
 

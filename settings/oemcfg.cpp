@@ -61,7 +61,7 @@ LONG WINAPI OEMGetConfig(PrivateDevmode *pdm, DWORD dwArg)
     return r;
 }
 
-BOOL OEM_BuildConfig(PrivateDevmode *pdm, DWORD dwReason)
+BOOL OEM_BuildConfig(PrivateDevmode *pdm, LPCWSTR *, DWORD dwReason)
 {
     return pdm && GetConfig(pdm, dwReason) != 0;
 }

@@ -15,4 +15,5 @@ HGLOBAL PDDGetConfig(HANDLE hPrinter, PrivateDevmode *pdm, BYTE *pbFlags, BOOL *
 // Stores the DEVMODE as its printer's default (the printer handle at 620).
 BOOL DrvSetEnvironment(PrivateDevmode *pdm);
 // The configuration cache's builder: the configuration request, 1 when it built one.
-BOOL OEM_BuildConfig(PrivateDevmode *pdm, DWORD dwReason);
+// The path asked for is not used: the printer handle names the description.
+BOOL OEM_BuildConfig(PrivateDevmode *pdm, LPCWSTR *ppszPath, DWORD dwReason);

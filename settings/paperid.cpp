@@ -1,6 +1,7 @@
 // Paper numbers: each paper of the configuration is matched to a spooler form by name and
 // size, in an exact, a loose and a form-adding pass; the rest get numbers of their own.
 #include "settings/paperid.h"
+#include "settings/paperpass.h"
 #include "settings/cfgblock.h"
 #include "settings/cfglock.h"
 #include "settings/cfgrecords.h"
@@ -121,8 +122,9 @@ BOOL AddPaperForm(const PAPERS &p, LONG i, HANDLE hPrinter)
     return AddFormW(hPrinter, 1, (const BYTE *)&f);
 }
 
-// The passes over the papers' numbers; the forms list is read here.
-void ResolvePapers(PAPERS &p, HANDLE hPrinter)
+// The passes over the papers' numbers; the forms list is read here. Without fAddForms the
+// form-adding pass is left out.
+void ResolvePapers(PAPERS &p, HANDLE hPrinter, BOOL fAddForms)
 {
     DWORD cForms = 0;
     FORM_INFO_1W *pForms = GetDatabaseForms(hPrinter, &cForms);
@@ -138,7 +140,7 @@ void ResolvePapers(PAPERS &p, HANDLE hPrinter)
             p.pIds[i] = Lookup(p, i, pForms, cForms, FALSE, p.n);
     // Forms for the papers still without one, then those papers looked up again.
     LONG cAdded = 0;
-    for (LONG i = 0; i < p.n; i++)
+    for (LONG i = 0; fAddForms && i < p.n; i++)
         if (p.pIds[i] == PAPERID_CUSTOM && !IsCustom(p, i) && AddPaperForm(p, i, hPrinter))
             cAdded++;
     if (cAdded) {
@@ -221,6 +223,11 @@ BOOL CheckForUniqueID(SHORT sNumber, const SHORT *pNumbers, LONG n)
 
 BOOL UpdatePaperIDs(SectInfo *pSect, CfgInfo *pCfg, HANDLE hPrinter)
 {
+    return CfgResolvePaperIDs(pSect, pCfg, hPrinter, TRUE);
+}
+
+BOOL CfgResolvePaperIDs(SectInfo *pSect, CfgInfo *pCfg, HANDLE hPrinter, BOOL fAddForms)
+{
     const LONG n = pSect->nCount;
     const SectInfo &names = pCfg->CfgSections[CFGSECT_PAPER_DISPLAY];
     const SectInfo &records = pCfg->CfgSections[CFGSECT_PAPER_RECORD];
@@ -237,7 +244,7 @@ BOOL UpdatePaperIDs(SectInfo *pSect, CfgInfo *pCfg, HANDLE hPrinter)
     // Forms are added to the spooler, which every process shares, under the mutex the
     // configuration's update holds.
     LockCFGMutex();
-    ResolvePapers(p, hPrinter);
+    ResolvePapers(p, hPrinter, fAddForms);
     UnLockCFGMutex();
     memcpy(pSect->pData, pIds, (size_t)n * sizeof(SHORT));
     DRVLIB_FreeBlock(pIds);

@@ -245,6 +245,11 @@ PLATAPI void WINAPI STROBJ_vEnumStart(STROBJ *pstro);
 // the string cannot be enumerated.
 PLATAPI BOOL WINAPI STROBJ_bEnum(STROBJ *pstro, ULONG *pc, PGLYPHPOS *ppgpos);
 PLATAPI BOOL WINAPI STROBJ_bEnumPositionsOnly(STROBJ *pstro, ULONG *pc, PGLYPHPOS *ppgpos);
+// Text the engine renders into an engine bitmap: the opaque rectangle in the opaque brush, then
+// each glyph's bits in the foreground brush (the font's glyph bitmaps, FO_GLYPHBITS).
+PLATAPI BOOL WINAPI EngTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra,
+                               RECTL *prclOpaque, BRUSHOBJ *pboFore, BRUSHOBJ *pboOpaque,
+                               POINTL *pptlOrg, MIX mix);
 PLATAPI DWORD WINAPI STROBJ_dwGetCodePage(STROBJ *pstro);
 
 // ---- glyph sets and device font metrics

@@ -303,3 +303,14 @@ PLATAPI BOOL WINAPI EngStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ 
                                      CLIPOBJ *pco, XLATEOBJ *pxlo, COLORADJUSTMENT *pca,
                                      POINTL *pptlHTOrg, RECTL *prclDest, RECTL *prclSrc,
                                      POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo, DWORD rop4);
+// Paths the engine renders into engine bitmaps: the pixels whose centres the path encloses
+// under the fill mode painted with the brush and the mix's foreground ROP2; a stroke is the
+// pen's width (cosmetic pixels, or geometric world units through the transform) along every
+// segment, with its dashes, painted likewise. FALSE for a target without pixels.
+PLATAPI BOOL WINAPI EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
+                                POINTL *pptlBrushOrg, MIX mix, FLONG flOptions);
+PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
+                                  POINTL *pptlBrushOrg, LINEATTRS *plineattrs, MIX mix);
+PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                                         BRUSHOBJ *pboStroke, LINEATTRS *plineattrs, BRUSHOBJ *pboFill,
+                                         POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions);

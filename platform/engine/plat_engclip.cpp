@@ -127,54 +127,12 @@ void SetRects(EmuClip *c, ULONG n, const RECTL *prcl)
 void Rasterise(EmuClip *c, const std::vector<std::vector<POINTFIX>> &polys, BOOL fWinding)
 {
     c->bands.clear();
-    LONGLONG minY = 0, maxY = 0;
-    BOOL any = FALSE;
-    for (const auto &poly : polys)
-        for (const POINTFIX &pt : poly) {
-            if (!any || pt.y < minY)
-                minY = pt.y;
-            if (!any || pt.y > maxY)
-                maxY = pt.y;
-            any = TRUE;
-        }
-    if (!any)
-        return;
     // Rows beyond a million pixels either way lie on no surface the engine makes.
-    const LONGLONG kLimit = 1 << 20;
-    LONGLONG r0 = (minY - 8) >> 4, r1 = ((maxY + 8) >> 4) + 1;
-    LONG y0 = (LONG)(r0 < -kLimit ? -kLimit : r0), y1 = (LONG)(r1 > kLimit ? kLimit : r1);
-    for (LONG y = y0; y < y1; y++) {
-        LONGLONG yc = (LONGLONG)y * 16 + 8;
-        std::vector<std::pair<double, int>> xs;  // crossing, direction
-        for (const auto &poly : polys) {
-            size_t n = poly.size();
-            for (size_t i = 0; n > 1 && i < n; i++) {
-                const POINTFIX &a = poly[i], &b = poly[(i + 1) % n];
-                if (a.y == b.y)
-                    continue;
-                LONGLONG lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-                if (yc < lo || yc >= hi)
-                    continue;
-                double x = a.x + (double)(yc - a.y) * (b.x - a.x) / (double)(b.y - a.y);
-                xs.push_back({x, b.y > a.y ? 1 : -1});
-            }
-        }
-        std::sort(xs.begin(), xs.end());
-        Band band{y, y + 1, {}};
-        int wind = 0;
-        for (size_t i = 0; i + 1 < xs.size(); i++) {
-            wind = fWinding ? wind + xs[i].second : (wind ^ 1);
-            if (wind == 0)
-                continue;
-            // Pixel x is inside when its centre x * 16 + 8 lies in [xa, xb).
-            auto first = [](double fx) { return (LONG)ceil((fx - 8.0) / 16.0); };
-            Span s{first(xs[i].first), first(xs[i + 1].first)};
-            if (s.first < s.second)
-                band.spans.push_back(s);
-        }
-        Normalise(&band.spans);
-        c->bands.push_back(std::move(band));
-    }
+    const LONG kLimit = 1 << 20;
+    std::vector<EmuRow> rows;
+    EmuRasterise(polys, fWinding, -kLimit, kLimit, &rows);
+    for (EmuRow &r : rows)
+        c->bands.push_back(Band{r.y, r.y + 1, std::move(r.spans)});
     Coalesce(&c->bands);
 }
 
@@ -230,6 +188,59 @@ EmuSubpath RectSubpath(const RECTL &r)
 }
 
 }  // namespace
+
+void EmuRasterise(const std::vector<std::vector<POINTFIX>> &polys, BOOL fWinding, LONG yMin, LONG yMax,
+                  std::vector<EmuRow> *rows)
+{
+    rows->clear();
+    LONGLONG minY = 0, maxY = 0;
+    BOOL any = FALSE;
+    for (const auto &poly : polys)
+        for (const POINTFIX &pt : poly) {
+            if (!any || pt.y < minY)
+                minY = pt.y;
+            if (!any || pt.y > maxY)
+                maxY = pt.y;
+            any = TRUE;
+        }
+    if (!any)
+        return;
+    LONGLONG r0 = (minY - 8) >> 4, r1 = ((maxY + 8) >> 4) + 1;
+    LONG y0 = (LONG)(r0 < yMin ? yMin : r0), y1 = (LONG)(r1 > yMax ? yMax : r1);
+    for (LONG y = y0; y < y1; y++) {
+        LONGLONG yc = (LONGLONG)y * 16 + 8;
+        std::vector<std::pair<double, int>> xs;  // crossing, direction
+        for (const auto &poly : polys) {
+            size_t n = poly.size();
+            for (size_t i = 0; n > 1 && i < n; i++) {
+                const POINTFIX &a = poly[i], &b = poly[(i + 1) % n];
+                if (a.y == b.y)
+                    continue;
+                LONGLONG lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+                if (yc < lo || yc >= hi)
+                    continue;
+                double x = a.x + (double)(yc - a.y) * (b.x - a.x) / (double)(b.y - a.y);
+                xs.push_back({x, b.y > a.y ? 1 : -1});
+            }
+        }
+        std::sort(xs.begin(), xs.end());
+        EmuRow row{y, {}};
+        int wind = 0;
+        for (size_t i = 0; i + 1 < xs.size(); i++) {
+            wind = fWinding ? wind + xs[i].second : (wind ^ 1);
+            if (wind == 0)
+                continue;
+            // Pixel x is inside when its centre x * 16 + 8 lies in [xa, xb).
+            auto first = [](double fx) { return (LONG)ceil((fx - 8.0) / 16.0); };
+            std::pair<LONG, LONG> s{first(xs[i].first), first(xs[i + 1].first)};
+            if (s.first < s.second)
+                row.spans.push_back(s);
+        }
+        Normalise(&row.spans);
+        if (!row.spans.empty())
+            rows->push_back(std::move(row));
+    }
+}
 
 BOOL EmuClipHas(const CLIPOBJ *pco, LONG x, LONG y)
 {

@@ -5,6 +5,7 @@
 #include "pclxl/xlcolor.h"
 #include "pclxl/xlops.h"
 #include "tests/graphics/gdfixture.h"
+#include "tests/graphics/gdpagefix.h"
 #include "tests/platform/engfixture.h"
 #include "tools/pxldump/pxlcheck.h"
 
@@ -12,90 +13,17 @@
 
 namespace {
 
-// One decoded operator: its name and the values of its attributes by id.
-struct Op {
-    std::string name;
-    std::map<unsigned, std::vector<double>> attrs;
-    std::vector<uint8_t> data;
-};
+using Op = GdOp;
 
-class GsTest : public GdMachine {
+class GsTest : public GdPageTest {
 protected:
-    void SetUp() override
-    {
-        GdMachine::SetUp();
-        Bind();
-        Open(GdSettings());
-    }
-    void TearDown() override
-    {
-        if (pdev_)
-            GdFreeUserLineStyle(pdev_->get());
-        delete pdev_;
-        pdev_ = nullptr;
-        GdMachine::TearDown();
-    }
-    // A PDEV on the printer as at a page start.
-    void Open(const DmBuilder &s)
-    {
-        if (pdev_)
-            GdFreeUserLineStyle(pdev_->get());
-        delete pdev_;
-        pdev_ = new TestPdev(s);
-        Attach(*pdev_);
-        p()->flGState = GS_CLIPPED;
-        p()->Color.bColorSpace = XL_GS_NONE_COLOR;
-        p()->Color.bBrushSource = XL_SRC_NONE;
-        p()->Color.bPenSource = XL_SRC_NONE;
-        p()->FillClip.bClipMode = XL_GS_NONE;
-        p()->FillClip.bHatch = XL_GS_NONE;
-        start_ = Output().size();
-        seen_ = 0;
-    }
-    PDEV *p() { return pdev_->get(); }
-    // The operators sent since the last call. Everything sent since the page start is read
-    // back and checked as a piece of a page, so that what one call declares (a colour space,
-    // a raster pattern) is held against what a later one sends.
-    std::vector<Op> Sent()
-    {
-        if (p()->cbOutBuf) {
-            EXPECT_TRUE(DevWrite(p(), nullptr, DEVWRITE_FLUSH));
-        }
-        std::string bytes = ") HP-PCL XL;2;1\n" + Output().substr(start_);
-        PxlJob job;
-        EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job,
-                                   PXL_SCOPE_PAGE))
-            << job.message;
-        std::vector<const PxlItem *> all = PxlOperators(job);
-        std::vector<const PxlItem *> sent(all.begin() + (seen_ < all.size() ? seen_ : all.size()),
-                                          all.end());
-        seen_ = all.size();
-        std::vector<Op> ops;
-        for (const PxlItem *it : sent) {
-            Op o{PxlOperatorName(it->tag), {}, it->data};
-            for (const PxlAttr &a : it->attrs)
-                o.attrs[a.id] = a.values;
-            ops.push_back(o);
-        }
-        return ops;
-    }
-    static std::vector<std::string> Names(const std::vector<Op> &ops)
-    {
-        std::vector<std::string> v;
-        for (const Op &o : ops)
-            v.push_back(o.name);
-        return v;
-    }
+    static std::vector<std::string> Names(const std::vector<Op> &ops) { return GdNames(ops); }
     static double Value(const Op &o, unsigned id)
     {
         auto it = o.attrs.find(id);
         EXPECT_NE(it, o.attrs.end()) << o.name << " attribute " << id;
         return it == o.attrs.end() || it->second.empty() ? -1 : it->second[0];
     }
-
-    TestPdev *pdev_ = nullptr;
-    size_t start_ = 0;  // the output before the page start
-    size_t seen_ = 0;   // operators returned by Sent
 };
 
 using Strings = std::vector<std::string>;
@@ -280,7 +208,8 @@ TEST_F(GsTest, DashPatternsOfTheProtocolsLength)
 }
 
 // Grey levels of monochrome output: through the transfer tables the sum of the three
-// entries, saturated at white; without them the stand-in's luminance.
+// entries, saturated at white; without them through the default tables (red 0.3001, green
+// 0.59001, blue 0.11 of each level, rounded).
 TEST_F(GsTest, GreyLevels)
 {
     BYTE quarter[3][256], high[3][256];
@@ -299,11 +228,11 @@ TEST_F(GsTest, GreyLevels)
         {"tables, red", quarter, 0x0000FF, 63},
         {"tables, a mixed colour", quarter, 0x804020, 8 + 32 + 16},
         {"tables whose sum passes white", high, 0x010101, 255},
-        {"no tables, red", nullptr, 0x0000FF, 76},
+        {"no tables, red", nullptr, 0x0000FF, 77},
         {"no tables, green", nullptr, 0x00FF00, 150},
         {"no tables, blue", nullptr, 0xFF0000, 28},
         {"no tables, mid grey", nullptr, 0x808080, 128},
-        {"no tables, almost white", nullptr, 0xFEFFFF, 254},
+        {"no tables, almost white", nullptr, 0xFEFFFF, 255},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -563,11 +492,17 @@ TEST_F(GsTest, ComplexClips)
     EXPECT_FALSE(complex);
     EXPECT_EQ(Names(Sent()), Strings{}) << "already in force";
 
-    // The path writer of the vector paths is not there yet: the path cannot be written.
+    // A clip not in force goes out as its path, which then replaces the clip.
     p()->FillClip.dwClipId = 0;
-    EXPECT_FALSE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, FALSE));
+    EXPECT_TRUE(bDoHPGLClipObj(p(), c.pco, &obj, 0, &complex, FALSE));
     EXPECT_TRUE(complex);
-    EXPECT_EQ(p()->FillClip.dwClipId, 0u);
+    EXPECT_EQ(p()->FillClip.dwClipId, c.pco->iUniq);
+    std::vector<Op> path = Sent();
+    EXPECT_EQ(Names(path), (Strings{"NewPath", "SetCursor", "LineRelPath", "CloseSubPath", "SetClipReplace"}));
+    if (path.size() == 5) {
+        EXPECT_EQ(path[1].attrs[XL_ATTR_POINT], (std::vector<double>{0, 0}));
+        EXPECT_EQ(path[2].data, (std::vector<uint8_t>{100, 0, 0x9C, 100})) << "(100, 0), then (0, 100)";
+    }
 
     p()->FillClip.dwClipId = 77;
     p()->flGState |= GS_CLIPPED;

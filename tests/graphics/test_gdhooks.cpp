@@ -220,33 +220,10 @@ TEST_F(HookCheckTest, ResetChecksBothPdevs)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-// The hooks whose code is not there yet refuse a good PDEV, so none reports work it did not
-// do; the glyph mode is always bitmaps, without a check.
-TEST_F(HookCheckTest, HooksNotBuiltYetFailCleanly)
+// The glyph mode is always bitmaps, without a check.
+TEST_F(HookCheckTest, GlyphModeNeedsNoPdev)
 {
-    // The drawing hooks are built and refuse a PDEV without an output table
-    // (HookDispatch); the font hooks reach the font queries (HookDispatch.FontQueries).
-    const char *built[] = {"DrvCompletePDEV", "DrvEnableSurface", "DrvDisableSurface", "DrvBitBlt",
-                           "DrvStretchBltROP", "DrvStretchBlt", "DrvCopyBits", "DrvTextOut",
-                           "DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvRealizeBrush",
-                           "DrvQueryFont", "DrvQueryFontTree", "DrvQueryFontData", "DrvFontManagement",
-                           "DrvQueryAdvanceWidths"};
-    for (const HookCase &h : ValidatingHooks()) {
-        auto same = [&](const char *b) { return strcmp(b, h.hook) == 0; };
-        if (std::find_if(std::begin(built), std::end(built), same) != std::end(built))
-            continue;
-        SCOPED_TRACE(h.hook);
-        TestPdev pdev;
-        SetLastError(0);
-        EXPECT_EQ(h.call(pdev.get(), pdev.Surface()), h.refused);
-        EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-    }
     EXPECT_EQ(DrvGetGlyphMode(nullptr, nullptr), FO_GLYPHBITS);
-    TestPdev pdev;
-    POINTL o = {5, 5};
-    DrvStartBanding(pdev.Surface(), &o);
-    EXPECT_EQ(o.x, -1) << "no band to draw";
-    EXPECT_EQ(o.y, -1);
 }
 
 TEST_F(HookCheckTest, CompleteKeepsTheDeviceHandle)

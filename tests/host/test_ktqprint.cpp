@@ -8,6 +8,7 @@
 #include "tests/support/hostfile.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +261,9 @@ TEST_F(KtqprintTest, CommandLinesItDoesNotUnderstandAreUsageErrors)
         {"negative pages", {"print", "--pages=-1"}, "--pages takes"},
         {"a name with a comma", {"print", "--name", "a,b"}, "not a printer name"},
         {"a name with a backslash", {"install", "--name", "a\\b", "x", "y"}, "not a printer name"},
+        {"render without a file", {"render"}, "'render' takes the PNG file to write"},
+        {"render at 10 dpi", {"render", "--dpi", "10", "x.png"}, "--dpi takes a number from 36 to 600"},
+        {"render at a dpi not a number", {"render", "--dpi=high", "x.png"}, "--dpi takes"},
     };
     for (const auto &c : cases) {
         ChildResult r = Run(c.args);
@@ -533,4 +537,80 @@ TEST_F(KtqprintTest, ACutModuleStopsPrintingWithAMessage)
     EXPECT_TRUE(Has(Run({"print", "--machine", dir_ + "/KTQLGa3.DLL"}).err, "cannot load the graphics module (error 193)"));
 }
 
-} // namespace
+// An RGB image read back from a PNG file; empty when it cannot be read.
+struct Png {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    unsigned Pixel(unsigned x, unsigned y) const
+    {
+        const unsigned char *p = rgb.data() + 3 * ((size_t)y * width + x);
+        return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+    }
+};
+
+Png ReadPng(const std::string &file)
+{
+    Png img;
+    png_image im = {};
+    im.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&im, file.c_str()))
+        return img;
+    im.format = PNG_FORMAT_RGB;
+    img.rgb.resize(PNG_IMAGE_SIZE(im));
+    if (!png_image_finish_read(&im, nullptr, img.rgb.data(), 0, nullptr)) {
+        img.rgb.clear();
+        return img;
+    }
+    img.width = im.width;
+    img.height = im.height;
+    return img;
+}
+
+// The reference render: one PNG a page of the sample document, each a Letter page at the
+// resolution asked, drawn as the page should look: shapes in their colours where the document
+// puts them, the text in the machine's fonts.
+TEST_F(KtqprintTest, RenderDrawsEachPageAsAPicture)
+{
+    ASSERT_EQ(Install(KTQ_FAKEGD_PATH, "Office Laser", dir_ + "/office.out").status, 0);
+    ChildResult r = Run({"render", "--machine", machine_, "--dpi", "72", "--pages", "3", dir_ + "/page.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "rendered 3 page(s) at 72 dpi")) << r.out;
+    EXPECT_FALSE(Has(r.out, "left out")) << r.out;
+    std::vector<Png> pages;
+    for (int i = 1; i <= 3; i++) {
+        pages.push_back(ReadPng(dir_ + "/page-" + std::to_string(i) + ".png"));
+        ASSERT_EQ(pages.back().width, 612u) << "page " << i;
+        ASSERT_EQ(pages.back().height, 792u) << "page " << i;
+    }
+    EXPECT_FALSE(HostExists(dir_ + "/page.png"));
+    // Page 1 at 72 dpi: a point is a pixel.
+    const struct {
+        const char *what;
+        unsigned x, y, rgb;
+    } spots[] = {
+        {"the margin", 10, 10, 0xFFFFFF},
+        {"inside the triangle", 110, 460, 0xFFFF00},
+        {"inside the circle", 470, 280, 0xFF8000},
+        {"inside the ellipse", 330, 280, 0x80C0FF},
+        {"the middle of the star filled by winding", 280, 440, 0xC00000},
+        {"the hole of the star filled by alternation", 440, 440, 0xFFFFFF},
+        {"the grey rectangle", 60, 565, 0x808080},
+        {"the blackness rectangle", 60, 635, 0x000000},
+        {"the gap between the clip rectangles", 210, 635, 0xFFFFFF},
+        {"the thick red line", 310, 85, 0xFF0000},
+    };
+    for (const auto &s : spots)
+        EXPECT_EQ(pages[0].Pixel(s.x, s.y), s.rgb) << s.what;
+    // Page 3: the title is text in black.
+    int dark = 0;
+    for (unsigned y = 35; y < 65; y++)
+        for (unsigned x = 36; x < 450; x++)
+            dark += pages[2].Pixel(x, y) == 0;
+    EXPECT_GT(dark, 500) << "the title's ink";
+    // One page: the file named as given.
+    r = Run({"render", "--machine", machine_, "--dpi", "36", "--pages", "1", dir_ + "/one.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadPng(dir_ + "/one.png").width, 306u);
+}
+
+}  // namespace

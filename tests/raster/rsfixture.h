@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    static BOOL Build(PrivateDevmode *pdm, DWORD)
+    static BOOL Build(PrivateDevmode *pdm, LPCWSTR *, DWORD)
     {
         if (ghCfg)
             GlobalFree(ghCfg);  // its sections are already freed

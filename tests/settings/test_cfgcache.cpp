@@ -32,7 +32,7 @@ std::atomic<int> g_cBuilds{0};
 bool g_fFailBuild = false;
 
 // What the plug-in bridge does: the start-up call on ghCfg, then the stored forms.
-BOOL TestBuild(PrivateDevmode *pdm, DWORD)
+BOOL TestBuild(PrivateDevmode *pdm, LPCWSTR *, DWORD)
 {
     g_cBuilds++;
     HGLOBAL h = DDIStartup();
@@ -123,7 +123,7 @@ TEST_F(CfgCache, FailedBuildLeavesNoConfigurationUntilTheNextSucceeds)
     EXPECT_EQ(+(s->nCount), 1);
     ReleaseSectionLock(dmA_);
     // A handle the DEVMODE brought along is never locked.
-    CfgSetConfigBuilder([](PrivateDevmode *pdm, DWORD) -> BOOL {
+    CfgSetConfigBuilder([](PrivateDevmode *pdm, LPCWSTR *, DWORD) -> BOOL {
         pdm->hCfg = (HGLOBAL)0x1234;
         return TRUE;
     });

@@ -11,6 +11,7 @@
 #include "tests/settings/drvlibtest.h"
 #include "tests/support/allocsweep.h"
 #include "tests/support/cfgbuild.h"
+#include "tests/support/cfgdamage.h"
 
 #include <dirent.h>
 #include <string.h>
@@ -89,24 +90,7 @@ protected:
                   0u);
     }
     // Every section of the block, count and bytes, as one text for comparing loads.
-    std::string Content(HGLOBAL h, LONG skip = -1)
-    {
-        std::ostringstream s;
-        for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
-            if (k == skip)
-                continue;
-            SectInfo slot = CfgSlot(h, k);
-            s << k << ":" << slot.nCount << "/" << slot.nEntrySize << "/" << slot.nUpdateType
-              << "/";
-            // The bytes as a hash keeps failure messages short.
-            std::vector<BYTE> b = CfgSectionBytes(h, k);
-            DWORD hash = 2166136261u;
-            for (BYTE c : b)
-                hash = (hash ^ c) * 16777619u;
-            s << b.size() << "#" << hash << " ";
-        }
-        return s.str();
-    }
+    std::string Content(HGLOBAL h, LONG skip = -1) { return CfgContent(h, skip); }
     BOOL Load(BYTE *pbFlags = nullptr)
     {
         BYTE flags = 0;
@@ -266,42 +250,6 @@ TEST_F(CfgStore, FormChosenBySystem)
     }
 }
 
-// Damage done to a stored form (the bytes of "BDD_Data" or of the cache file).
-struct Damage {
-    const char *name;
-    void (*apply)(std::vector<BYTE> &b, size_t slots, size_t stride);  // where the slot heads are
-};
-
-void SetLong(std::vector<BYTE> &b, size_t at, LONG v)
-{
-    if (at + 4 <= b.size())
-        memcpy(b.data() + at, &v, 4);
-}
-
-const Damage kDamage[] = {
-    {"empty", [](std::vector<BYTE> &b, size_t, size_t) { b.clear(); }},
-    {"short head", [](std::vector<BYTE> &b, size_t, size_t) { b.resize(100); }},
-    {"no slot heads", [](std::vector<BYTE> &b, size_t, size_t) { b.resize(CFG_HEADER_SIZE + 40); }},
-    {"cut in the data", [](std::vector<BYTE> &b, size_t, size_t) { b.resize(b.size() - 7); }},
-    {"extra bytes", [](std::vector<BYTE> &b, size_t, size_t) { b.insert(b.end(), 5, 0x41); }},
-    {"older version", [](std::vector<BYTE> &b, size_t, size_t) { b[0] = 36; }},
-    {"head size", [](std::vector<BYTE> &b, size_t, size_t) { b[offsetof(CfgInfo, CfgHeaderSize)] = 0xFF; }},
-    {"chain magic", [](std::vector<BYTE> &b, size_t, size_t) { b[offsetof(CfgInfo, CfgHdr1) + 6] ^= 1; }},
-    {"chain length", [](std::vector<BYTE> &b, size_t, size_t) { b[offsetof(CfgInfo, CfgHdr1) + 4] = 0x7F; }},
-    {"length huge",
-     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 8, 0x7FFFFFF0); }},
-    {"length negative",
-     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 8, -4); }},
-    {"count beyond length",
-     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_PAPER_ID * w, 5000); }},
-    {"entry size lies",
-     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_PAPER_ID * w + 4, 4); }},
-    {"default outside",
-     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_PAPER_ID * w + 12, 900); }},
-    {"update type",
-     [](std::vector<BYTE> &b, size_t s, size_t w) { SetLong(b, s + CFGSECT_MODEL * w + 16, 7); }},
-};
-
 // Each damage in each stored form: the reader refuses it and leaves no section block, and
 // the next load compiles afresh and stores the good form again.
 TEST_F(CfgStore, DamagedStoredFormsRefusedAndRecompiled)
@@ -333,7 +281,7 @@ TEST_F(CfgStore, DamagedStoredFormsRefusedAndRecompiled)
         ASSERT_TRUE(f.load()) << f.name;
         const std::string compiled = Content(h_);
         const std::vector<BYTE> good = f.get();
-        for (const Damage &d : kDamage) {
+        for (const CfgDamage &d : kCfgDamage) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
             std::vector<BYTE> bad = good;
             d.apply(bad, f.slots, f.stride);

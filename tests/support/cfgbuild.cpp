@@ -315,3 +315,22 @@ CfgMutexScope::~CfgMutexScope()
 {
     CloseCfgMutexes();
 }
+
+std::string CfgContent(HGLOBAL hCfg, LONG skip)
+{
+    std::string s;
+    for (LONG k = 0; k < CFG_NUM_SECTIONS; k++) {
+        if (k == skip)
+            continue;
+        SectInfo slot = CfgSlot(hCfg, k);
+        // The bytes as a hash keeps failure messages short.
+        std::vector<BYTE> b = CfgSectionBytes(hCfg, k);
+        DWORD hash = 2166136261u;
+        for (BYTE c : b)
+            hash = (hash ^ c) * 16777619u;
+        s += std::to_string(k) + ":" + std::to_string(slot.nCount) + "/" +
+             std::to_string(slot.nEntrySize) + "/" + std::to_string(slot.nUpdateType) + "/" +
+             std::to_string(b.size()) + "#" + std::to_string(hash) + " ";
+    }
+    return s;
+}

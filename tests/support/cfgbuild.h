@@ -79,6 +79,9 @@ SectInfo CfgSlot(HGLOBAL hCfg, LONG k);
 std::vector<BYTE> CfgSectionBytes(HGLOBAL hCfg, LONG k);
 // Entry i of a UTF-16 section up to its terminator (or the entry's end).
 std::u16string CfgEntryText(HGLOBAL hCfg, LONG k, LONG i);
+// Every section of a live block but skip, numbers and a hash of its bytes, as one text for
+// comparing two loads.
+std::string CfgContent(HGLOBAL hCfg, LONG skip = -1);
 
 // The module's two configuration mutexes for the lifetime of a test.
 class CfgMutexScope {

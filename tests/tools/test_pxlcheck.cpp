@@ -392,6 +392,28 @@ TEST(PxlCheck, SessionsAndPages)
     });
 }
 
+// Relative path points as embedded data: as many as NumberOfPoints says, of their PointType,
+// whole Bézier segments.
+TEST(PxlCheck, EmbeddedPathPoints)
+{
+    auto run = [](unsigned op, unsigned n, unsigned type, size_t cb) {
+        return U16(77, n) + U8(80, type) + Op(op) + Data(Zeros(cb));
+    };
+    const std::string start = Op(0x85) + "\xD0\x0A\x0A\xF8\x4C" + Op(0x6B);
+    CheckJobs({
+        {"lines in bytes", Job(start + run(0x9D, 3, 1, 6) + Op(0x86)), ""},
+        {"Béziers in 16 bits", Job(start + run(0x95, 6, 3, 24) + Op(0x86)), ""},
+        {"a point short", Job(start + run(0x9D, 3, 1, 4) + Op(0x86)),
+         "LineRelPath: 4 bytes of data for 3 points of type 1: 6 needed"},
+        {"16-bit points sent as bytes", Job(start + run(0x95, 3, 3, 6) + Op(0x86)),
+         "BezierRelPath: 6 bytes of data for 3 points of type 3: 12 needed"},
+        {"half a Bézier", Job(start + run(0x95, 4, 1, 8) + Op(0x86)),
+         "BezierRelPath: 4 points are no whole number of segments"},
+        {"no data", Job(start + U16(77, 3) + U8(80, 1) + Op(0x9D) + Op(0x86)),
+         "LineRelPath without its embedded points"},
+    });
+}
+
 // A piece of a page checks what it shows and nothing it cannot know.
 TEST(PxlCheck, APieceOfAPage)
 {

@@ -39,6 +39,9 @@ enum : unsigned {
     OP_SETCOLORSPACE = 0x6A,
     OP_SETHALFTONEMETHOD = 0x6D,
     OP_SETFONT = 0x6F,
+    OP_BEZIERRELPATH = 0x95,
+    OP_LINEPATH = 0x9B,
+    OP_LINERELPATH = 0x9D,
     OP_TEXT = 0xA8,
     OP_BEGINIMAGE = 0xB0,
     OP_READIMAGE = 0xB1,
@@ -56,6 +59,8 @@ enum : unsigned {
     A_DITHERMATRIXDATATYPE = 34,
     A_DITHERMATRIXSIZE = 50,
     A_DITHERMATRIXDEPTH = 51,
+    A_NUMBEROFPOINTS = 77,
+    A_POINTTYPE = 80,
     A_COLORDEPTH = 98,
     A_BLOCKHEIGHT = 99,
     A_COLORMAPPING = 100,
@@ -540,10 +545,37 @@ void CheckHalftoneData(Checker &c, const PxlItem &op, bool last)
                  op.data.size(), width, height, want);
 }
 
+// The points of a path operator given as embedded data: NumberOfPoints values of PointType,
+// x then y, and for a Bézier a whole number of segments.
+void CheckPathData(Checker &c, const PxlItem &op, bool last)
+{
+    const char *name = Name(op.tag);
+    double n = Value(op, A_NUMBEROFPOINTS);
+    if (n < 0)
+        return;  // the points are attributes
+    if (op.tag == OP_BEZIERRELPATH && (unsigned long)n % 3)
+        Complain(c, op.pos, "%s: %.0f points are no whole number of segments", name, n);
+    if (!op.hasData) {
+        if (c.Job() || !last)
+            Complain(c, op.tagPos, "%s without its embedded points", name);
+        return;
+    }
+    int type = (int)Value(op, A_POINTTYPE, 0);
+    size_t cb = type >= 2 ? 4 : 2;
+    if (op.data.size() != (size_t)n * cb)
+        Complain(c, op.dataPos, "%s: %zu bytes of data for %.0f points of type %d: %zu needed", name,
+                 op.data.size(), n, type, (size_t)n * cb);
+}
+
 // last: the operator is the last item read.
 void CheckData(Checker &c, const PxlItem &op, bool last)
 {
     switch (op.tag) {
+    case OP_BEZIERRELPATH:
+    case OP_LINEPATH:
+    case OP_LINERELPATH:
+        CheckPathData(c, op, last);
+        return;
     case OP_READIMAGE:
     case OP_READRASTPATTERN:
     case OP_READFONTHEADER:
