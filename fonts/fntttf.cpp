@@ -321,7 +321,7 @@ BOOL TTF_GetGlyph(const TTFINFO *pti, WORD wGlyph, TTFGLYPH *pg)
         return FALSE;
     if (pti->aTables[TTF_MAXP].pEntry && (!Field16(pti, TTF_MAXP, 4, &cGlyphs) || wGlyph >= cGlyphs))
         return FALSE;
-    DWORD cbLoca, cbGlyf, cbHmtx;
+    DWORD cbLoca = 0, cbGlyf = 0, cbHmtx = 0;
     const BYTE *pLoca = TTF_TableBody(pti, TTF_LOCA, &cbLoca);
     const BYTE *pGlyf = TTF_TableBody(pti, TTF_GLYF, &cbGlyf);
     const BYTE *pHmtx = TTF_TableBody(pti, TTF_HMTX, &cbHmtx);

@@ -179,7 +179,8 @@ TEST_F(EnvInput, ADevmodeThatIsNotCurrentContributesNothing)
     // The run-time section (604 to 687) is this working DEVMODE's own.
     auto lasting = [](const PrivateDevmode *p) {
         std::vector<BYTE> b = DmBytes(p);
-        std::fill(b.begin() + 604, b.begin() + 688, 0);
+        if (b.size() >= 688)
+            std::fill(b.begin() + 604, b.begin() + 688, 0);
         return b;
     };
     const std::vector<BYTE> d0 = lasting(def);
