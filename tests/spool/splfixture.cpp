@@ -1,8 +1,18 @@
 // The spool-side module's test machine and the jobs fed to it.
 #include "tests/spool/splfixture.h"
+#include "layout/laymode.h"
+#include "layout/laynup.h"
+#include "layout/laypaper.h"
+#include "layout/layscale.h"
+#include "layout/laysub.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
+#include "settings/cfgcache.h"
+#include "settings/cfgglobals.h"
 #include "settings/envchk.h"
+#include "settings/envhdr.h"
+#include "settings/oemstate.h"
+#include "settings/paperid.h"
 
 #include <string.h>
 
@@ -25,6 +35,8 @@ void SplTest::SetUp()
 {
     GlobalBlockTest::SetUp();
     TP_Reset();
+    oldPaper_ = CfgSetPaperIDUpdate(UpdatePaperIDs);
+    OEM_ProcessAttach();
     machine_.Install(KTQ_SPOOL_MODULE, kDriverDir + u"KTQLDSa3.DLL");
     machine_.Install(KTQ_FIXTURES_DIR "/spool-laser.pdd", kDriverDir + u"CORVAN.PDD");
     machine_.Install(KTQ_TESTPLUG_DIR "/TPFULL.DLL", kDriverDir + u"CORVAN.DLL");
@@ -71,6 +83,9 @@ void SplTest::TearDown()
         ClosePrinter(hPrinter_);
     if (mod_.h)
         FreeLibrary(mod_.h);
+    DiscardDeviceInfo(nullptr, TRUE);
+    OEM_ProcessDetach();
+    CfgSetPaperIDUpdate(oldPaper_);
     EXPECT_EQ(TP_Attached("FULL"), 0) << "the plug-in stayed loaded";
     GlobalBlockTest::TearDown();
 }
@@ -100,6 +115,13 @@ SplSettings SplTest::Defaults() const
     dm.bDrvMajor = 8;
     dm.bDrvMinor = 1;
     dm.wDrvBuild = 2088;
+    return s;
+}
+
+SplSettings SplTest::Routed() const
+{
+    SplSettings s = Defaults();
+    s.Dm().iOutputBin = SPLTEST_BIN_REAR;
     return s;
 }
 
@@ -223,12 +245,22 @@ SplJob::SplJob(SplTest *t, const SplSettings &s) : t_(t), s_(s), pdevImage_(size
     p.dwSignature2 = PDEV_SIGNATURE;
     p.hPrinter = t->hPrinter_;
     p.XLClassLevel = s_.lClassLevel;
-    // Letter in portrait with the description's margins: 1/720 inch, then pixels at 600 dpi.
-    p.PaperFmt = PaperFormat{6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
     p.Char.Scale = XLRealPair{1.0f, 1.0f};
-    p.Layout.pGeometry = nullptr;
-    p.Layout.lScaleBase = 1000;
-    p.Layout.lDefScaleX = p.Layout.lDefScaleY = 1000;
+}
+
+LAYDEV SplJob::Lay()
+{
+    PrivateDevmode *pdm = DmView(s_.dm);
+    pdm->hPrinter = t_->hPrinter_;
+    ENV_SetCustDataPtr(pdm);
+    LAYDEV ld = {};
+    ld.pdm = pdm;
+    ld.pLayout = &pdev_->Layout;
+    ld.pPageFormat = &pdev_->PaperFmt;
+    ld.cPagesSent = (LONG)pdev_->cPagesSent;
+    ld.lSequence = (LONG)pdev_->cLayoutPages;
+    ld.pbPageFlags = &pdev_->bPageFlags;
+    return ld;
 }
 
 SplJob::~SplJob()
@@ -252,8 +284,6 @@ BOOL SplJob::Record(BYTE bType, const void *pv, DWORD cb, DWORD *pcWritten)
 
 BOOL SplJob::DevInfo()
 {
-    pdev_->Layout.dwLayoutWord = s_.dwLayoutWord;
-    pdev_->Layout.cNup = s_.cNup;
     pdev_->XLClassLevel = s_.lClassLevel;
     return Record(SPLREC_DEVINFO, pdev_, sizeof(PDEV));
 }
@@ -266,6 +296,15 @@ BOOL SplJob::Settings()
 
 bool SplJob::Start(const std::u16string &docName)
 {
+    // The document start of the graphics module: the page's format and the layout.
+    LAYDEV ld = Lay();
+    const DEVMODEW &dm = ld.pdm->dmPublic;
+    if (!GetPaperFormat(ld.pdm, &pdev_->PaperFmt, ld.pdm->iPaper, dm.dmPaperSize, dm.dmOrientation))
+        pdev_->PaperFmt = PaperFormat{6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
+    InitLayout(&pdev_->Layout, ld.pdm->bNup & DMNUP_PAGES);
+    DefaultLayout(&ld);
+    if (pdev_->Layout.cNup >= 0)
+        InitSubPages(&ld);
     job_ = t_->mod_.startDoc(t_->hPrinter_, 1);
     if (!job_)
         return false;
@@ -278,18 +317,32 @@ bool SplJob::Start(const std::u16string &docName)
 bool SplJob::Page()
 {
     bool ok = t_->mod_.startPage(job_);
+    if (pdev_->Layout.cNup >= 0) {
+        if (pdev_->cPagesSent == 0) {
+            LAYDEV ld = Lay();
+            InitSubPages(&ld);
+            pdev_->cLayoutPages = 0;
+        }
+        LAYDEV ld = Lay();
+        NewSubPage(&ld);
+    }
     ok = DevInfo() && Settings() && ok;
     const BYTE mark[] = {0xC0, (BYTE)(cPages_ + 1), 0xF8, XL_ATTR_PENWIDTH, XL_OP_SETPENWIDTH};
-    if (s_.dwLayoutWord == 0) {
+    if (pdev_->Layout.dwLayoutWord == 0) {
         DWORD written = 0;
         ok = WritePrinter(t_->hPrinter_, (LPVOID)mark, sizeof mark, &written) && ok;
     } else {
         ok = Record(SPLREC_PDL, mark, sizeof mark) && ok;
     }
     cPages_++;
-    pdev_->cPagesSent = (DWORD)cPages_;
+    pdev_->cPagesSent++;
+    pdev_->cLayoutPages++;
     ok = DevInfo() && Settings() && ok;
     ok = t_->mod_.endPage(job_) && ok;
+    if (pdev_->Layout.cNup >= 0) {
+        LAYDEV ld = Lay();
+        EndSubPage(&ld);
+    }
     return ok;
 }
 

@@ -14,6 +14,8 @@
 #include "settings/oemabi.h"
 #include "spool/spinsert.h"
 #include "tests/fixtures/plugin/plugprobe.h"
+#include "settings/cfgupdate.h"
+#include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
@@ -63,12 +65,11 @@ struct SplModule {
     PFN_ClearInsertPages clearInserts = nullptr;
 };
 
-// The settings of a job as the graphics module sends them: the DEVMODE and what of the PDEV
-// the spool side reads.
+// The settings of a job as the graphics module sends them: the DEVMODE, and the class level
+// of its PDEV. The PDEV's layout state is the layout engine's, run here on these settings as
+// the graphics module runs it.
 struct SplSettings {
     std::vector<BYTE> dm;      // the DEVMODE image; its checksums are set when it is sent
-    DWORD dwLayoutWord = 0;    // of every record 1
-    LONG cNup = -1;            // the layout's pages per sheet in every record 1
     LONG lClassLevel = 21;
     PrivateDevmode &Dm() { return *DmView(dm); }
 };
@@ -93,6 +94,8 @@ public:
     bool End();
     // Start, n pages, end: TRUE when everything succeeded.
     bool Print(int cPages);
+    // The layout engine's view of the job, as the graphics module has it.
+    LAYDEV Lay();
 
     BOOL Record(BYTE bType, const void *pv, DWORD cb, DWORD *pcWritten = nullptr);
     BOOL DevInfo();            // record 1
@@ -118,6 +121,9 @@ protected:
 
     // Adds a printer of the same files and port under another name and prints on it from now.
     void UsePrinter(const std::u16string &name);
+    // The same, into the rear bin, which stacks in reverse: the layout word is not 0, and the
+    // page bytes come to the spool side as records.
+    SplSettings Routed() const;
     // Letter, portrait, 600 dpi, simplex, one copy, PCL XL monochrome, the first tray and bin.
     SplSettings Defaults() const;
     // The bytes the printer has received since the last Output() or ClearOutput().
@@ -139,6 +145,8 @@ protected:
 
     friend class SplJob;
     TestMachine machine_;
+    CfgMutexScope mutexes_;  // the layout engine of the test's own "graphics module"
+    PFNCFGUPDATE oldPaper_ = nullptr;
     SplModule mod_;
     HANDLE hPrinter_ = nullptr;
     size_t outputSeen_ = 0;

@@ -61,8 +61,7 @@ TEST_F(SplJobTest, StartDocNeedsAPrinterThatAnswers)
 
 TEST_F(SplJobTest, RecordResultsAndWrittenCounts)
 {
-    SplSettings s = Defaults();
-    s.dwLayoutWord = 1;  // page bytes come as records
+    SplSettings s = Routed();  // page bytes come as records
     SplJob job(this, s);
     ASSERT_TRUE(job.Start());
     ASSERT_TRUE(mod_.startPage(job.Handle()));
@@ -187,8 +186,7 @@ TEST_F(SplJobTest, DamagedRecordStreamEndsTheJob)
          }},
     };
     for (const Row &r : rows) {
-        SplSettings s = Defaults();
-        s.dwLayoutWord = 1;
+        SplSettings s = Routed();
         SplJob job(this, s);
         ASSERT_TRUE(job.Start()) << r.name;
         SetLastError(0);
@@ -285,9 +283,8 @@ TEST_F(SplJobTest, PosterTileRecords)
 // In object mode the page bytes have no road: they are taken and dropped.
 TEST_F(SplJobTest, ObjectModeDropsPageBytes)
 {
-    SplSettings s = Defaults();
+    SplSettings s = Routed();
     s.Dm().wEmulation = DMEMU_PCLXL | DMEMU_RENDERER;
-    s.dwLayoutWord = 1;
     SplJob job(this, s);
     ASSERT_TRUE(job.Start());
     ASSERT_TRUE(mod_.startPage(job.Handle()) && job.DevInfo() && job.Settings());
@@ -300,7 +297,7 @@ TEST_F(SplJobTest, ObjectModeDropsPageBytes)
     EXPECT_TRUE(job.DevInfo() && job.Settings() && mod_.endPage(job.Handle()));
     EXPECT_TRUE(job.End());
     PxlJob pxl = Read(Output());
-    EXPECT_EQ(PageEvents(pxl), (std::vector<std::string>{"BeginPage src=1 dst=1 simplex size=0", "EndPage 1"}));
+    EXPECT_EQ(PageEvents(pxl), (std::vector<std::string>{"BeginPage src=1 dst=2 simplex size=0", "EndPage 1"}));
     EXPECT_EQ(PjlLines(pxl)[1], "@PJL COMMENT Quorlane PCL6 Driver Version 8.1.2088 on WinXP");
 }
 
@@ -383,8 +380,7 @@ TEST_F(SplJobTest, PDLDeviceWrite)
 // after a record 1, and page records report the failure to the sender.
 TEST_F(SplJobTest, WriteFailureIsSticky)
 {
-    SplSettings s = Defaults();
-    s.dwLayoutWord = 1;
+    SplSettings s = Routed();
     SplJob job(this, s);
     ASSERT_TRUE(job.Start() && job.Page());
     std::string before = Output();
@@ -406,8 +402,7 @@ TEST_F(SplJobTest, WriteFailureIsSticky)
 // so, leaves nothing behind, and the next job prints.
 TEST_F(SplJobTest, WriteFaultAtEveryByte)
 {
-    SplSettings s = Defaults();
-    s.dwLayoutWord = 1;
+    SplSettings s = Routed();
     const std::string ref = Reference(s, 2);
     ASSERT_GT(ref.size(), 200u);
     for (PLAT_WRITEFAULT mode : {PLAT_WRITE_FAIL, PLAT_WRITE_SHORT}) {
@@ -434,8 +429,7 @@ TEST_F(SplJobTest, WriteFaultAtEveryByte)
 // failed; nothing leaks (the fixture checks), and the next job prints.
 TEST_F(SplJobTest, AllocationFailureSweep)
 {
-    SplSettings s = Defaults();
-    s.dwLayoutWord = 1;
+    SplSettings s = Routed();
     const std::vector<std::string> ref = PageEvents(Read(Reference(s, 2)));
     AllocSweep sweep;
     while (sweep.Next()) {
