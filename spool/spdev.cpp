@@ -117,7 +117,7 @@ BOOL DevWrite(_UMPDDATA *dev, LPCVOID pv, DWORD cb)
     if (!dev || !pv || dev->fWriteFailed || dev->dwError || (dev->flState & PDEVF_OUTPUTFAILED))
         return FALSE;
     BOOL ok;
-    if (dev->Layout.dwLayoutWord != 0 && SPLSORT_IsCapturing(dev)) {
+    if (dev->Layout.dwLayout != 0 && SPLSORT_IsCapturing(dev)) {
         ok = SPLSORT_WriteData(dev, pv, cb);
     } else {
         DWORD written = 0;
@@ -176,7 +176,7 @@ BOOL DevWriteADS(_UMPDDATA *dev, LPCVOID pv, DWORD cb, WORD wType)
     if (cb)
         memcpy(p + 6, pv, cb);
     BOOL ok;
-    if (dev->Layout.dwLayoutWord != 0 && SPLSORT_IsCapturing(dev)) {
+    if (dev->Layout.dwLayout != 0 && SPLSORT_IsCapturing(dev)) {
         ok = SPLSORT_WriteData(dev, p, cb + 6);
     } else {
         DWORD written = 0;

@@ -37,7 +37,7 @@ void Prologue(tagSPLJOB *job)
     _UMPDDATA *dev = job->pDev;
     dev->pJob = job;
     dev->bPageState = job->bPageState;
-    dev->Layout.cNup = job->cNup;
+    dev->Layout.lPagesPerSheet = job->cNup;
     dev->hPrinter = job->hPrinter;
     if (PrivateDevmode *pdm = dev->pSettings) {
         pdm->hPrinter = job->hPrinter;
@@ -48,7 +48,7 @@ void Prologue(tagSPLJOB *job)
 void Epilogue(tagSPLJOB *job)
 {
     job->bPageState = job->pDev->bPageState;
-    job->cNup = job->pDev->Layout.cNup;
+    job->cNup = job->pDev->Layout.lPagesPerSheet;
 }
 
 // The plug-in's session and table, which every settings record replaces, back into the
@@ -101,7 +101,7 @@ BOOL StartJob(tagSPLJOB *job, LPCWSTR pszDocName)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    if (dev->Layout.dwLayoutWord != 0 && !SPLSORT_Start(dev))
+    if (dev->Layout.dwLayout != 0 && !SPLSORT_Start(dev))
         return FALSE;
     dev->fHasInsert = FALSE;
     dev->cSubPages = 0;
@@ -118,7 +118,7 @@ void AbortJob(tagSPLJOB *job)
         OEMAbortDoc(dev->pSettings);
         SavePlugin(job, dev->pSettings);
     }
-    if (dev && dev->Layout.dwLayoutWord != 0)
+    if (dev && dev->Layout.dwLayout != 0)
         SPLSORT_Abort(dev);
     job->dwFlags |= SPLJF_ABORTED;
 }
@@ -226,7 +226,7 @@ extern "C" BOOL WINAPI DrvSplStartPage(HANDLE hJob)
     }
     if (pszName)
         GlobalUnlock(job->hDocName);
-    if (dev->Layout.cNup >= 0 && dev->cPagesSent == 0) {
+    if (dev->Layout.lPagesPerSheet >= 0 && dev->cPagesSent == 0) {
         LAYDEV ld = SPL_LayDev(dev);
         InitSubPages(&ld);
         dev->cSubPages = 0;
@@ -302,7 +302,7 @@ extern "C" BOOL WINAPI DrvSplEndDoc(HANDLE hJob)
     OEMEndDoc(pdm);
     SavePlugin(job, pdm);
     job->dwFlags |= SPLJF_ENDED;
-    if (dev->Layout.dwLayoutWord != 0 && !SPLSORT_End(dev))
+    if (dev->Layout.dwLayout != 0 && !SPLSORT_End(dev))
         SPL_Fail(dev, GetLastError());
     DRVENGUM_EndJob(dev);
     DRVENGUM_DisableDriver(dev);

@@ -4,6 +4,7 @@
 #include "layout/laypaper.h"
 #include "layout/layscale.h"
 #include "layout/laysub.h"
+#include "layout/lysubpage.h"
 #include "pclxl/xlattr.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlframe.h"
@@ -42,10 +43,10 @@ void PDL_WriteDocHeader(_UMPDDATA *dev)
 
 BYTE PCL6_DetPDLOrientation(_UMPDDATA *dev, LONG lOrientation, LONG fReversed)
 {
-    BYTE o = lOrientation == LAYO_PORTRAIT ? 0 : 1;
+    BYTE o = lOrientation == PSI_ORIENT_PORTRAIT ? 0 : 1;
     if (fReversed)
         o += 2;
-    if (lOrientation == LAYO_LANDSCAPE && dev->pSettings &&
+    if (lOrientation == PSI_ORIENT_LANDSCAPE && dev->pSettings &&
         (dev->pSettings->bOutputFlags & DMOUT_LANDSCAPE_MINUS90))
         o = o == 1 ? 3 : 1;
     return o;
@@ -62,7 +63,7 @@ BYTE PCL6_DetPDLDuplex(LONG lDuplexMode)
 static void WriteMediaSize(_UMPDDATA *dev, tagPAPERSELINFO *psi)
 {
     CHAR szName[SPL_MEDIANAME_SIZE + 1] = {};
-    GetPaperSelect(dev->pSettings, psi->Input.iPaper, szName, SPL_MEDIANAME_SIZE + 1);
+    GetPaperSelect(dev->pSettings, psi->Input.lPaperIndex, szName, SPL_MEDIANAME_SIZE + 1);
     const DWORD cb = (DWORD)strnlen(szName, SPL_MEDIANAME_SIZE);
     memset(psi->szMediaName, 0, sizeof psi->szMediaName);
     memcpy(psi->szMediaName, szName, cb);
@@ -87,7 +88,7 @@ BOOL PCLSelectMedia(PXLDEV xdev, struct tagPAPERSELINFO *psi)
     _UMPDDATA *dev = static_cast<_UMPDDATA *>(xdev);
     if (!psi || !dev->pSettings)
         return FALSE;
-    if (IsCustomSize(dev->pSettings, psi->Input.iPaper, psi->Input.lPaperId)) {
+    if (IsCustomSize(dev->pSettings, psi->Input.lPaperIndex, psi->Input.lPaperId)) {
         PCLAddXyWORDAttr(dev, psi->Input.lWidth, psi->Input.lLength, XL_ATTR_CUSTOMMEDIASIZE);
         PCLAddBYTEAttr(dev, XL_MEDIAUNITS_TENTHMM, XL_ATTR_CUSTOMMEDIASIZEUNITS);
     } else {
@@ -107,8 +108,8 @@ BOOL PCLSelectMedia(PXLDEV xdev, struct tagPAPERSELINFO *psi)
 
 void PDL_SendPageHeader(_UMPDDATA *dev, tagPAPERSELINFO *psi)
 {
-    const BYTE o = PCL6_DetPDLOrientation(dev, psi->Orient.lPage, psi->Orient.fReversal);
-    const BYTE d = PCL6_DetPDLDuplex(psi->lDuplex);
+    const BYTE o = PCL6_DetPDLOrientation(dev, psi->Orient.lPage, psi->Orient.lReversal);
+    const BYTE d = PCL6_DetPDLDuplex(psi->lDuplexMode);
     if (d == 0) {
         PCLBeginPage_SIMPLEX(dev, psi, o);
         return;
@@ -144,18 +145,18 @@ void PCL6_PDLWritePCL6Defaults(_UMPDDATA *dev)
     const SubPageGeometry &g = L.Geometry;
     const LONG rx = pdm->dmPublic.dmPrintQuality;
     const LONG ry = pdm->dmPublic.dmYResolution;
-    const PaperFormat &P = L.cNup >= 0 ? L.SheetFmt : dev->PaperFmt;
+    const PaperFormat &P = L.lPagesPerSheet >= 0 ? L.SheetFormat : dev->PaperFmt;
     const LONG a = LayMulDiv(rx, P.lPrintableLeft, 720);
     const LONG b = LayMulDiv(ry, P.lPrintableTop, 720);
-    if (L.cNup < 0) {
+    if (L.lPagesPerSheet < 0) {
         PCL6_SetPageOrigin(dev, a, b);
         PCLSetPageScale(dev, 1.0f, 1.0f);
         PCLSetPageRotation(dev, 0);
         return;
     }
     LAYDEV ld = SPL_LayDev(dev);
-    LONG m = LaySat((LONGLONG)L.lCentringX + g.lOffsetX - L.lRegX);
-    LONG t = LaySat((LONGLONG)L.lCentringY + g.lOffsetY - L.lRegY);
+    LONG m = LaySat((LONGLONG)L.lCentreX + g.lImageX - L.lRegistrationX);
+    LONG t = LaySat((LONGLONG)L.lCentreY + g.lImageY - L.lRegistrationY);
     POINTL v = {L.lTileX, L.lTileY};
     if (g.lRotation)
         RotatePoint(&v, -g.lRotation);
@@ -166,20 +167,20 @@ void PCL6_PDLWritePCL6Defaults(_UMPDDATA *dev)
     if (g.lRotation) {
         POINTL q = {-1, -1};
         RotatePoint(&q, -g.lRotation);
-        m = LaySat(m + (LONGLONG)g.lWidth * ((q.x + 1) / 2));
-        t = LaySat(t + (LONGLONG)g.lHeight * ((q.y + 1) / 2));
+        m = LaySat(m + (LONGLONG)g.lImageWidth * ((q.x + 1) / 2));
+        t = LaySat(t + (LONGLONG)g.lImageHeight * ((q.y + 1) / 2));
     }
     PCL6_SetPageOrigin(dev, LaySat((LONGLONG)a + m), LaySat((LONGLONG)b + t));
     if (SPLSORT_IsRecording(dev)) {
-        const LONG s = GetSubPage(&ld, dev->cSubPages, L.cNup);
-        const POINTL &o = L.Psi.aOrigins[s];
+        const LONG s = GetSubPage(&L, &pdm->dmPublic, dev->cSubPages, L.lPagesPerSheet);
+        const PSIPoint &o = L.Psi.aOrigin[s];
         SPLSORT_Tag(dev, SPLTAG_SUBPAGEORIGIN);
-        SPLSORT_StoreOrigin(dev, LaySat((LONGLONG)L.lRegX - o.x), LaySat((LONGLONG)L.lRegY - o.y),
-                            LaySat((LONGLONG)L.lCentringX + a), LaySat((LONGLONG)L.lCentringY + b));
+        SPLSORT_StoreOrigin(dev, LaySat((LONGLONG)L.lRegistrationX - o.x), LaySat((LONGLONG)L.lRegistrationY - o.y),
+                            LaySat((LONGLONG)L.lCentreX + a), LaySat((LONGLONG)L.lCentreY + b));
         SPLSORT_Tag(dev, SPLTAG_END);
     } else {
-        PDL_NupOffsetRegist(dev, LaySat((LONGLONG)L.lRegX - L.lCentringX),
-                            LaySat((LONGLONG)L.lRegY - L.lCentringY));
+        PDL_NupOffsetRegist(dev, LaySat((LONGLONG)L.lRegistrationX - L.lCentreX),
+                            LaySat((LONGLONG)L.lRegistrationY - L.lCentreY));
     }
     const FLOAT base = (FLOAT)(L.lScaleBase ? L.lScaleBase : LAY_SCALE_BASE);
     PCLSetPageScale(dev, (FLOAT)g.lScaleX / base, (FLOAT)g.lScaleY / base);
@@ -188,7 +189,7 @@ void PCL6_PDLWritePCL6Defaults(_UMPDDATA *dev)
 
 void PDL_WriteSubPageHeader(_UMPDDATA *dev)
 {
-    if (dev->Layout.cNup >= 0) {
+    if (dev->Layout.lPagesPerSheet >= 0) {
         WriteOperator(dev, XL_OP_PUSHGS);
         dev->cPushGS++;
     }

@@ -26,32 +26,17 @@ BOOL GetInsertCommand(LONG n, SPLINSERTCMD *pCmd)
     return TRUE;
 }
 
-LONG LookupInsertCatagory(LONG lPaperCode)
+BOOL SPL_DuplexMode(LONG lDuplexMode)
 {
-    static const BYTE s_Cat[18] = {0, 1, 2, 4, 3, 1, 2, 4, 3, 1, 2, 4, 3, 1, 2, 4, 3, 5};
-    return lPaperCode >= 0 && lPaperCode < 18 ? s_Cat[lPaperCode] : 0;
-}
-
-LONG CreateInsertTypeFromCat(LONG lCategory, BOOL fDuplex, BOOL fPrinted)
-{
-    const LONG p = fPrinted ? 8 : 0;
-    switch (lCategory) {
-    case 1: return p + (fDuplex ? 5 : 1);
-    case 2: return p + (fDuplex ? 6 : 2);
-    case 4: return p + (fDuplex ? 7 : 3);
-    case 3: return p + (fDuplex ? 8 : 4);
-    case 0:
-    case 5: return fPrinted ? 0 : SPL_PAPERCODE_BLANK;
-    default: return SPL_PAGETYPE_NONE;
-    }
+    return lDuplexMode == 2 || lDuplexMode == 3;
 }
 
 BOOL IsCurrentSidePrinted(const _UMPDDATA *dev, const tagPAPERSELINFO *psi, LONG lMethod)
 {
     // {front printed, back printed} by side mode.
     static const BYTE s_Sides[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    const LONG n = dev->Layout.cNup >= 1 ? dev->Layout.cNup : 1;
-    const LONG s = psi && LayIsDuplex(psi->lDuplex) ? 2 : 1;
+    const LONG n = dev->Layout.lPagesPerSheet >= 1 ? dev->Layout.lPagesPerSheet : 1;
+    const LONG s = psi && SPL_DuplexMode(psi->lDuplexMode) ? 2 : 1;
     const LONG side = (dev->cSubPages / n) % s;
     const LONG mode = GetBackCoverMode(lMethod);
     return mode >= 0 && mode < 4 && s_Sides[mode][side];
@@ -108,9 +93,9 @@ static HANDLE NextInsert(PrivateDevmode *pdm, HANDLE h, PLUGININSERT *p)
 static void AddInsert(_UMPDDATA *dev, const PLUGININSERT &in, const tagPAPERSELINFO *psi)
 {
     tagIPPINFO &rec = dev->Inserts.pItems[dev->Inserts.cItems++];
-    const DWORD word = dev->Layout.dwLayoutWord;
+    const DWORD word = dev->Layout.dwLayout;
     LONG method = 0, paperCode = 0;
-    InsertPrintMethod(dev->lCoverMethod, (LONG)(word & LAYW_REVERSAL), (LONG)(word & LAYW_MODE),
+    InsertPrintMethod(dev->lCoverMethod, (LONG)(word & LAYOUT_REVERSAL_BITS), (LONG)(word & LAYOUT_MODE_MASK),
                       in.lCode, &method, &paperCode, psi);
     rec.lMethod = method;
     rec.lPage = in.lPage;
@@ -150,11 +135,11 @@ tagIPPINFO *SPL_ReadInsertPages(_UMPDDATA *dev, const tagPAPERSELINFO *psi)
         return nullptr;
     }
 
-    const DWORD word = dev->Layout.dwLayoutWord;
+    const DWORD word = dev->Layout.dwLayout;
     if (fCover) {
         tagIPPINFO &rec = list.pItems[list.cItems++];
         LONG method = 0, paperCode = 0;
-        CoverPrintMethod(0, (LONG)(word & LAYW_REVERSAL), (LONG)(word & LAYW_MODE),
+        CoverPrintMethod(0, (LONG)(word & LAYOUT_REVERSAL_BITS), (LONG)(word & LAYOUT_MODE_MASK),
                          (pdm->wFrontCover & DMCOVER_PRINTING) >> 8, &method, &paperCode, psi);
         rec.lMethod = method;
         rec.lPage = 0;

@@ -1,7 +1,6 @@
 // The insert and cover list of a job: one record for the front cover and one for each sheet
-// the plug-in inserts, sorted by the page they go before, and looked up page by page. The
-// tables it adds to the print methods (layout/laymethod.h): the insert category of a paper
-// code, the page type of an insert and the insert commands.
+// the plug-in inserts, sorted by the page they go before, and looked up page by page; and the
+// insert commands that carry out a print method (layout/laymethod.h).
 #pragma once
 #include "platform/kernel/plat_types.h"
 
@@ -57,10 +56,8 @@ struct SPLINSERTCMD {
 
 // The command of n (1 to 24); FALSE for any other n.
 BOOL GetInsertCommand(LONG n, SPLINSERTCMD *pCmd);
-// The insert category 0 to 5 of a paper code; codes outside 0 to 17 count as 0.
-LONG LookupInsertCatagory(LONG lPaperCode);
-// The page type 0 to 18 of an insert of a category, duplex or not, on a side printed or not.
-LONG CreateInsertTypeFromCat(LONG lCategory, BOOL fDuplex, BOOL fPrinted);
+// TRUE for the duplex modes that print both sides of a sheet (2 and 3).
+BOOL SPL_DuplexMode(LONG lDuplexMode);
 // Whether the current side of a sheet inserted with a method carries printed pages: the
 // side is (sub-page counter / N) mod (2 for a duplex selection, else 1).
 BOOL IsCurrentSidePrinted(const _UMPDDATA *dev, const tagPAPERSELINFO *psi, LONG lMethod);

@@ -42,18 +42,18 @@ namespace {
 
 BOOL NupOn(const _UMPDDATA *dev)
 {
-    return dev->Layout.cNup >= 0;
+    return dev->Layout.lPagesPerSheet >= 0;
 }
 
 // Pages per sheet: 1 without N-up (and for a count that has no grid).
 LONG PerSheet(const _UMPDDATA *dev)
 {
-    return dev->Layout.cNup >= 1 ? dev->Layout.cNup : 1;
+    return dev->Layout.lPagesPerSheet >= 1 ? dev->Layout.lPagesPerSheet : 1;
 }
 
 BOOL Duplex(const tagPAPERSELINFO *psi)
 {
-    return LayIsDuplex(psi->lDuplex);
+    return SPL_DuplexMode(psi->lDuplexMode);
 }
 
 LONG Sides(const tagPAPERSELINFO *psi)
@@ -73,7 +73,7 @@ LONG SideIndex(const _UMPDDATA *dev, const tagPAPERSELINFO *psi)
 
 LONG LayoutMode(const _UMPDDATA *dev)
 {
-    return (LONG)(dev->Layout.dwLayoutWord & LAYW_MODE);
+    return (LONG)(dev->Layout.dwLayout & LAYOUT_MODE_MASK);
 }
 
 BOOL Recording(const _UMPDDATA *dev)
@@ -194,20 +194,20 @@ void DeterminePageSelection(_UMPDDATA *dev, tagPAPERSELINFO *psi)
     PrivateDevmode *pdm = dev->pSettings;
     const DEVMODEW &dm = pdm->dmPublic;
     psi->Orient.lSheet = psi->Orient.lPage = psi->Orient.lOverride = dm.dmOrientation;
-    psi->Orient.fReversal = pdm->bOrientFlags & DMORF_ROTATED180;
-    psi->lDuplex = dm.dmDuplex;
-    psi->lSheetPrintX = LayMulDiv(dev->PaperFmt.lPrintableLeft, dm.dmPrintQuality, 720);
-    psi->lSheetPrintY = LayMulDiv(dev->PaperFmt.lPrintableTop, dm.dmYResolution, 720);
-    psi->lPaperFeed = pdm->wPaperFeed;
+    psi->Orient.lReversal = pdm->bOrientFlags & DMORF_ROTATED180;
+    psi->lDuplexMode = dm.dmDuplex;
+    psi->lSheetPrintableX = LayMulDiv(dev->PaperFmt.lPrintableLeft, dm.dmPrintQuality, 720);
+    psi->lSheetPrintableY = LayMulDiv(dev->PaperFmt.lPrintableTop, dm.dmYResolution, 720);
+    psi->lReserved80 = pdm->wPaperFeed;
     pdm->iPaper = (WORD)ValidateCurrPaperIndex(pdm);
     psi->Input.lPaperId = dm.dmPaperSize;
-    psi->Input.iPaper = pdm->iPaper;
+    psi->Input.lPaperIndex = pdm->iPaper;
     psi->Input.lLength = dm.dmPaperLength;
     psi->Input.lWidth = dm.dmPaperWidth;
     memset(psi->szMediaName, 0, sizeof psi->szMediaName);
-    if (IsCustomSize(pdm, psi->Input.iPaper, psi->Input.lPaperId)) {
+    if (IsCustomSize(pdm, psi->Input.lPaperIndex, psi->Input.lPaperId)) {
         CHAR szName[sizeof psi->szMediaName + 1] = {};
-        GetPaperSelect(pdm, psi->Input.iPaper, szName, sizeof szName);
+        GetPaperSelect(pdm, psi->Input.lPaperIndex, szName, sizeof szName);
         memcpy(psi->szMediaName, szName, sizeof psi->szMediaName);
     }
 }
@@ -253,7 +253,7 @@ void FillSheetWithBlanks(_UMPDDATA *dev, tagPAPERSELINFO *psi)
         if (fTemporary) {
             dev->CurInsert = tagIPPINFO{};
             dev->CurInsert.lPage = (LONG)dev->cPagesSent;
-            dev->CurInsert.lTray = psi->iPaperSource;
+            dev->CurInsert.lTray = psi->lPaperSource;
             dev->CurInsert.bPaperCode = SPL_PAPERCODE_BLANK;
             dev->fHasInsert = TRUE;
         }
@@ -278,7 +278,7 @@ void PerformSheetInsertion(_UMPDDATA *dev, tagPAPERSELINFO *psi, const tagIPPINF
     dev->fHasInsert = TRUE;
     l.lMediaSource = GetSafeTraySelect(dev->pSettings, pInsert->lTray);
     if (cmd.lDuplex == SPLDUP_SIMPLEX || !Duplex(&l))
-        l.lDuplex = cmd.lDuplex;
+        l.lDuplexMode = cmd.lDuplex;
     const LONG n = PerSheet(dev);
     switch (cmd.lStart) {
     case SPLACT_BLANKSIDE:
@@ -374,7 +374,7 @@ void PerformInsertion(_UMPDDATA *dev, tagPAPERSELINFO *psi)
     const LONG c0 = list.iCursor;
     const LONG P = (LONG)dev->cPagesSent;
     CheckPrintInsertionEndTask(dev, psi);
-    const LONG N = dev->Layout.cNup;
+    const LONG N = dev->Layout.lPagesPerSheet;
     const LONG lTo = !NupOn(dev) ? P + 2 : LayoutMode(dev) == 2 ? P + N / 2 + 1 : P + N + 1;
     LONG furthest = c0;
     for (int pass = 0; pass < 3 && c0 >= 0; pass++) {
@@ -464,9 +464,9 @@ void WritePageHeader(_UMPDDATA *dev)
 void PerformBackCover(_UMPDDATA *dev, tagPAPERSELINFO *psi, LONG cAdded)
 {
     const PrivateDevmode *pdm = dev->pSettings;
-    const DWORD word = dev->Layout.dwLayoutWord;
+    const DWORD word = dev->Layout.dwLayout;
     LONG method = 0, paperCode = 0;
-    BackCoverMethod(dev->lCoverMethod, (LONG)(word & LAYW_REVERSAL), LayoutMode(dev),
+    BackCoverMethod(dev->lCoverMethod, (LONG)(word & LAYOUT_REVERSAL_BITS), LayoutMode(dev),
                     (pdm->wBackCover & DMCOVER_PRINTING) >> 8, &method, &paperCode, psi);
     dev->lBackCoverMethod = method;
     const LONG k = GetSortingCatagory(LayoutMode(dev));
@@ -477,10 +477,10 @@ void PerformBackCover(_UMPDDATA *dev, tagPAPERSELINFO *psi, LONG cAdded)
     rec.bPaperCode = (BYTE)paperCode;
     if (k == 0 || k == 3) {
         rec.lTray = pdm->wBackCover & DMCOVER_TRAY;
-        rec.lMethod = IsDuplexInsert(method, psi->lDuplex != DMDUP_SIMPLEX) ? SPL_CMD_BLANK_DUPLEX
+        rec.lMethod = IsDuplexInsert(method, psi->lDuplexMode != DMDUP_SIMPLEX) ? SPL_CMD_BLANK_DUPLEX
                                                                             : SPL_CMD_BLANK_SIMPLEX;
     } else {
-        rec.lTray = psi->iPaperSource;
+        rec.lTray = psi->lPaperSource;
         rec.lMethod = Duplex(psi) ? SPL_CMD_BLANK_DUPLEX : SPL_CMD_BLANK_SIMPLEX;
     }
     PerformSheetInsertion(dev, psi, &rec);
@@ -497,7 +497,7 @@ void PeformPerfectPadding(_UMPDDATA *dev, tagPAPERSELINFO *psi)
         tagIPPINFO rec = {};
         rec.lMethod = Duplex(psi) ? SPL_CMD_BLANK_DUPLEX : SPL_CMD_BLANK_SIMPLEX;
         rec.lPage = (LONG)dev->cPagesSent;
-        rec.lTray = psi->iPaperSource;
+        rec.lTray = psi->lPaperSource;
         rec.bPaperCode = SPL_PAPERCODE_BLANK;
         PerformSheetInsertion(dev, psi, &rec);
         if (SPLSORT_Sheets(dev) <= before)
@@ -525,7 +525,7 @@ BOOL ForcedPageEject(const _UMPDDATA *dev, const tagPAPERSELINFO *psi)
     if (psi->lMediaSource != last.lMediaSource || psi->lMediaDest != last.lMediaDest ||
         psi->Input.lPaperId != last.Input.lPaperId)
         return TRUE;
-    return IsCustomSize(dev->pSettings, psi->Input.iPaper, psi->Input.lPaperId) &&
+    return IsCustomSize(dev->pSettings, psi->Input.lPaperIndex, psi->Input.lPaperId) &&
            (psi->Input.lLength != last.Input.lLength || psi->Input.lWidth != last.Input.lWidth);
 }
 
@@ -535,7 +535,7 @@ LONG GetPageType(const _UMPDDATA *dev, const tagPAPERSELINFO *psi)
         return 0;
     const tagIPPINFO &ins = dev->CurInsert;
     const LONG t = CreateInsertTypeFromCat(LookupInsertCatagory(ins.bPaperCode),
-                                           IsDuplexInsert(ins.lMethod, psi->lDuplex != DMDUP_SIMPLEX),
+                                           IsDuplexInsert(ins.lMethod, psi->lDuplexMode != DMDUP_SIMPLEX),
                                            IsCurrentSidePrinted(dev, psi, ins.lMethod));
     return t >= 0 && t <= SPL_PAPERCODE_BLANK ? t : SPL_PAGETYPE_NONE;
 }
@@ -598,12 +598,12 @@ void FinishLastSheet(_UMPDDATA *dev)
         fBackCover = (pdm->wBackCover & DMCOVER_ON) != 0;
     } else {
         p = dev->Layout.Psi;
-        fBackCover = dev->Layout.Info.fBackCover != 0;
+        fBackCover = dev->Layout.Info.lBackCoverAllowed != 0;
     }
     WriteSubPageFooter(dev, FALSE);
     CheckPrintInsertionEndTask(dev, &p);
     const LONG b = dev->cTrailing;
-    if (dev->Layout.dwLayoutWord != 0)
+    if (dev->Layout.dwLayout != 0)
         PerformSheetInsertion(dev, &p, nullptr);
     const LONG a = dev->cTrailing - b;
     if (fBackCover)

@@ -25,7 +25,7 @@
 // the origin tables hold.
 static BOOL ValidPdev(const PDEV &pd)
 {
-    const LONG n = pd.Layout.cNup;
+    const LONG n = pd.Layout.lPagesPerSheet;
     return pd.dwSignature == PDEV_SIGNATURE && pd.dwSignature2 == PDEV_SIGNATURE &&
            (n == -1 || (n >= 1 && n <= LAY_MAX_NUP));
 }
@@ -182,7 +182,7 @@ static BOOL TakeObjects(_UMPDDATA *dev, BNDREAD *pr, LPDWORD pcWritten)
 {
     const DWORD cb = pr->cbLeft;
     const BYTE *p = BR_Take(pr, cb);
-    if (dev->Layout.dwLayoutWord != 0 && SPLSORT_IsRecording(dev))
+    if (dev->Layout.dwLayout != 0 && SPLSORT_IsRecording(dev))
         return SPLSORT_WriteData(dev, p, cb);
     return ADSJOB_WriteObjects((ADSSINK *)dev->pJob->pObjectSink, p, cb, pcWritten) == cb;
 }

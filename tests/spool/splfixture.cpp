@@ -303,7 +303,7 @@ bool SplJob::Start(const std::u16string &docName)
         pdev_->PaperFmt = PaperFormat{6120, 7920, 5760, 7560, 180, 180, 5100, 6600};
     InitLayout(&pdev_->Layout, ld.pdm->bNup & DMNUP_PAGES);
     DefaultLayout(&ld);
-    if (pdev_->Layout.cNup >= 0)
+    if (pdev_->Layout.lPagesPerSheet >= 0)
         InitSubPages(&ld);
     job_ = t_->mod_.startDoc(t_->hPrinter_, 1);
     if (!job_)
@@ -317,7 +317,7 @@ bool SplJob::Start(const std::u16string &docName)
 bool SplJob::Page()
 {
     bool ok = t_->mod_.startPage(job_);
-    if (pdev_->Layout.cNup >= 0) {
+    if (pdev_->Layout.lPagesPerSheet >= 0) {
         if (pdev_->cPagesSent == 0) {
             LAYDEV ld = Lay();
             InitSubPages(&ld);
@@ -328,7 +328,7 @@ bool SplJob::Page()
     }
     ok = DevInfo() && Settings() && ok;
     const BYTE mark[] = {0xC0, (BYTE)(cPages_ + 1), 0xF8, XL_ATTR_PENWIDTH, XL_OP_SETPENWIDTH};
-    if (pdev_->Layout.dwLayoutWord == 0) {
+    if (pdev_->Layout.dwLayout == 0) {
         DWORD written = 0;
         ok = WritePrinter(t_->hPrinter_, (LPVOID)mark, sizeof mark, &written) && ok;
     } else {
@@ -339,7 +339,7 @@ bool SplJob::Page()
     pdev_->cLayoutPages++;
     ok = DevInfo() && Settings() && ok;
     ok = t_->mod_.endPage(job_) && ok;
-    if (pdev_->Layout.cNup >= 0) {
+    if (pdev_->Layout.lPagesPerSheet >= 0) {
         LAYDEV ld = Lay();
         EndSubPage(&ld);
     }
