@@ -349,6 +349,7 @@ bool SplJob::Page()
 bool SplJob::End()
 {
     bool ok = t_->mod_.endDoc(job_);
+    dwEndError_ = ok ? 0 : GetLastError();
     t_->mod_.close(job_);
     job_ = nullptr;
     return ok;

@@ -90,8 +90,9 @@ public:
     // the page's number, to the printer while the layout word is 0, else as record 4), the
     // page count raised, records 1 and 2, the direct page end. FALSE when any failed.
     bool Page();
-    // End of document and close; the result of the end.
+    // End of document and close; the result of the end, and its error in EndError().
     bool End();
+    DWORD EndError() const { return dwEndError_; }
     // Start, n pages, end: TRUE when everything succeeded.
     bool Print(int cPages);
     // The layout engine's view of the job, as the graphics module has it.
@@ -112,6 +113,7 @@ private:
     PDEV *pdev_;
     HANDLE job_ = nullptr;
     int cPages_ = 0;
+    DWORD dwEndError_ = 0;
 };
 
 class SplTest : public GlobalBlockTest {

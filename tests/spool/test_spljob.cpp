@@ -4,6 +4,7 @@
 #include "tests/spool/splfixture.h"
 #include "tests/support/allocsweep.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(SplJobTest, StartDocNeedsAPrinterThatAnswers)
 
 TEST_F(SplJobTest, RecordResultsAndWrittenCounts)
 {
-    SplSettings s = Routed();  // page bytes come as records
+    SplSettings s = Defaults();  // page bytes come as records
     SplJob job(this, s);
     ASSERT_TRUE(job.Start());
     ASSERT_TRUE(mod_.startPage(job.Handle()));
@@ -283,7 +284,7 @@ TEST_F(SplJobTest, PosterTileRecords)
 // In object mode the page bytes have no road: they are taken and dropped.
 TEST_F(SplJobTest, ObjectModeDropsPageBytes)
 {
-    SplSettings s = Routed();
+    SplSettings s = Defaults();
     s.Dm().wEmulation = DMEMU_PCLXL | DMEMU_RENDERER;
     SplJob job(this, s);
     ASSERT_TRUE(job.Start());
@@ -297,7 +298,7 @@ TEST_F(SplJobTest, ObjectModeDropsPageBytes)
     EXPECT_TRUE(job.DevInfo() && job.Settings() && mod_.endPage(job.Handle()));
     EXPECT_TRUE(job.End());
     PxlJob pxl = Read(Output());
-    EXPECT_EQ(PageEvents(pxl), (std::vector<std::string>{"BeginPage src=1 dst=2 simplex size=0", "EndPage 1"}));
+    EXPECT_EQ(PageEvents(pxl), (std::vector<std::string>{"BeginPage src=1 dst=1 simplex size=0", "EndPage 1"}));
     EXPECT_EQ(PjlLines(pxl)[1], "@PJL COMMENT Quorlane PCL6 Driver Version 8.1.2088 on WinXP");
 }
 
@@ -380,7 +381,7 @@ TEST_F(SplJobTest, PDLDeviceWrite)
 // after a record 1, and page records report the failure to the sender.
 TEST_F(SplJobTest, WriteFailureIsSticky)
 {
-    SplSettings s = Routed();
+    SplSettings s = Defaults();
     SplJob job(this, s);
     ASSERT_TRUE(job.Start() && job.Page());
     std::string before = Output();
@@ -430,22 +431,51 @@ TEST_F(SplJobTest, WriteFaultAtEveryByte)
 TEST_F(SplJobTest, AllocationFailureSweep)
 {
     SplSettings s = Routed();
-    const std::vector<std::string> ref = PageEvents(Read(Reference(s, 2)));
+    Reference(s, 2);
     AllocSweep sweep;
     while (sweep.Next()) {
         SplJob job(this, s);
         bool ok = sweep.Run([&] { return job.Print(2); });
         std::string out = Output();
-        // A job that says it printed printed whole; what the plug-in adds may be missing.
+        // A job that says it printed printed whole: both pages on sides of their own. (What
+        // the plug-in adds may be missing, and the test's own layout, as the graphics
+        // module's, may have failed and asked for no reordering.)
         if (ok) {
-            EXPECT_EQ(PageEvents(Read(out)), ref) << "allocation " << sweep.K();
+            std::vector<std::string> ev = PageEvents(Read(out));
+            std::sort(ev.begin(), ev.end());
+            EXPECT_EQ(ev, (std::vector<std::string>{"BeginPage dst=2 simplex size=0", "BeginPage src=1 dst=2 simplex size=0",
+                                                    "EndPage 1", "EndPage 1", "page 1", "page 2"}))
+                << "allocation " << sweep.K();
         }
     }
     EXPECT_GE(sweep.Allocations(), 8);
     NextJobPrints("after the sweep");
 }
 
-// A failing file write anywhere (the stored configuration, the log) never breaks the job.
+// A failing file write while a job is recorded for reordering ends the job with the error,
+// or (when it is not the recording's) leaves it whole.
+TEST_F(SplJobTest, FileWriteFailuresWhileRecording)
+{
+    const std::string ref = Reference(Routed(), 2);
+    int failed = 0;
+    for (LONG k = 1; k <= 40; k++) {
+        SplJob job(this, Routed());
+        PLAT_FailWrite(k);
+        bool ok = job.Print(2);
+        PLAT_FailWrite(0);
+        std::string out = Output();
+        if (ok) {
+            EXPECT_EQ(out, ref) << "write " << k;
+        } else {
+            EXPECT_EQ(job.EndError(), ERROR_DISK_FULL) << "write " << k;
+            failed++;
+        }
+    }
+    EXPECT_GT(failed, 0) << "the recording's writes were reached";
+    NextJobPrints("after the recording's failures");
+}
+
+// A failing file write anywhere else (the stored configuration, the log) never breaks a job.
 TEST_F(SplJobTest, FileWriteFailures)
 {
     const std::string ref = Reference(Defaults(), 1);

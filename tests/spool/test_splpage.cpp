@@ -1,6 +1,8 @@
 // The page framing: sheet sides and sub-pages of N-up sheets, blanks that complete a sheet,
 // a sheet change forced by a new tray, layout mode 2's half sheets, covers, inserted and
-// interleaved sheets, the back cover, each read back with the stream reader.
+// interleaved sheets, the back cover, each read back with the stream reader. A job whose
+// layout word asks for reordering is recorded by the framing and printed by the job sorter
+// at its end, in the sorter's order.
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
 #include "tests/spool/splfixture.h"
@@ -86,17 +88,18 @@ TEST_F(SplPageTest, SheetsOfATableOfSettings)
          {"BeginPage src=1 dst=1 duplex=1 size=0", "page 1", "page 2", "page 3", "page 4", kEnd,
           "BeginPage dst=1 duplex=1 size=0", "page 5", "page 6", "page 7", "page 8", kEnd,
           "BeginPage dst=1 duplex=1 size=0", "page 9", kEnd}},
-        {"4-up duplex, reordered: the last sheet gets its blank back side",
+        {"4-up duplex into a bin that stacks in reverse: the last sheet gets its blank back side, "
+         "and the sheets come out last first",
          [](PrivateDevmode &d) {
              d.bNup = 4;
              d.dmPublic.dmDuplex = DMDUP_VERTICAL;
              d.iOutputBin = SPLTEST_BIN_REAR;
          },
          9,
-         {"BeginPage src=1 dst=2 duplex=1 size=0", "page 1", "page 2", "page 3", "page 4", kEnd,
-          "BeginPage dst=2 duplex=1 size=0", "page 5", "page 6", "page 7", "page 8", kEnd,
-          "BeginPage dst=2 duplex=1 size=0", "page 9", kEnd,
-          "BeginPage dst=2 duplex=1 size=0", "Comment CORVAN SHEET E1", kEnd}},
+         {"BeginPage src=1 dst=2 duplex=1 size=0", "page 9", kEnd,
+          "BeginPage dst=2 duplex=1 size=0", "Comment CORVAN SHEET E1", kEnd,
+          "BeginPage dst=2 duplex=1 size=0", "page 1", "page 2", "page 3", "page 4", kEnd,
+          "BeginPage dst=2 duplex=1 size=0", "page 5", "page 6", "page 7", "page 8", kEnd}},
         {"a new tray for a back side: the sheet is completed with a blank back",
          [](PrivateDevmode &d) { d.dmPublic.dmDuplex = DMDUP_VERTICAL; }, 3,
          {"BeginPage src=1 dst=1 duplex=1 size=0", "page 1", kEnd,
@@ -104,12 +107,14 @@ TEST_F(SplPageTest, SheetsOfATableOfSettings)
           "BeginPage src=4 dst=1 duplex=1 size=0", "page 2", kEnd,
           "BeginPage dst=1 duplex=1 size=0", "page 3", kEnd},
          [](PrivateDevmode &d) { d.iTray = SPLTEST_TRAY_UPPER; }, 2},
-        {"layout mode 2: every page on a side of its own", [](PrivateDevmode &d) { d.wBooklet = 2; }, 3,
-         {kFront, "page 1", kEnd, kNext, "page 2", kEnd, kNext, "page 3", kEnd}},
-        {"booklet: the last side is completed with blanks",
+        {"layout mode 2: every page on a side of its own, whose blank half the reordering "
+         "fills with the page again",
+         [](PrivateDevmode &d) { d.wBooklet = 2; }, 3,
+         {kFront, "page 1", "page 1", kEnd, kNext, "page 2", "page 2", kEnd, kNext, "page 3", "page 3", kEnd}},
+        {"booklet: the last side is completed with a blank, and the reordering folds the sheet",
          [](PrivateDevmode &d) { d.wBooklet = 1; }, 3,
-         {"BeginPage src=1 dst=1 duplex=1 size=0", "page 1", "page 2", kEnd,
-          "BeginPage dst=1 duplex=1 size=0", "page 3", kEnd}},
+         {"BeginPage src=1 dst=1 duplex=1 size=0", "page 2", "page 3", kEnd,
+          "BeginPage dst=1 duplex=1 size=0", "page 1", kEnd}},
         {"a front cover that prints the first page",
          [](PrivateDevmode &d) { d.wFrontCover = DMCOVER_ON | 0x0100 | SPLTEST_TRAY_UPPER; }, 2,
          {"BeginPage src=4 dst=1 simplex size=0", "Comment CORVAN SHEET SFC", "page 1", kEnd,
