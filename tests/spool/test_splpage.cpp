@@ -154,6 +154,20 @@ TEST_F(SplPageTest, SheetsOfATableOfSettings)
           "BeginPage src=1 dst=1 duplex=0 size=0", "page 3", "page 4", kEnd,
           "BeginPage dst=1 duplex=0 size=0", "page 5", kEnd},
          NoChange, 0, {3}, {0}},
+        // The page types of this method's sides come from its side mode in the print-method
+        // table (front printed), not from what its command prints (the back).
+        {"an insert of one blank side before page 2: page 2 on its back",
+         [](PrivateDevmode &d) {
+             d.dmPublic.dmDuplex = DMDUP_VERTICAL;
+             d.dwFlags |= DMF_SHEET_INSERT;
+         },
+         3,
+         {"BeginPage src=1 dst=1 duplex=1 size=0", "page 1", kEnd,
+          "BeginPage dst=1 duplex=1 size=0", "Comment CORVAN SHEET E1", kEnd,
+          "BeginPage src=4 dst=1 duplex=1 size=0", "Comment CORVAN SHEET 23", kEnd,
+          "BeginPage dst=1 duplex=1 size=0", "Comment CORVAN SHEET 03", "page 2", kEnd,
+          "BeginPage src=1 dst=1 duplex=1 size=0", "page 3", kEnd},
+         NoChange, 0, {2}, {3}},
         {"interleaving: a sheet from the interleave tray before each sheet",
          [](PrivateDevmode &d) {
              d.wBooklet = 7;
