@@ -36,6 +36,7 @@ struct INSERTLIST {
 };
 
 #define SPL_PAPERCODE_BLANK 17
+#define SPL_PAGETYPE_LAST 17   // page types 1 to 17 are written as comments
 #define SPL_PAGETYPE_NONE 18   // no page-type comment (as is type 0)
 #define SPL_MAX_INSERTS 4096   // the most inserts one job takes from the plug-in
 

@@ -537,12 +537,12 @@ LONG GetPageType(const _UMPDDATA *dev, const tagPAPERSELINFO *psi)
     const LONG t = CreateInsertTypeFromCat(LookupInsertCatagory(ins.bPaperCode),
                                            IsDuplexInsert(ins.lMethod, psi->lDuplexMode != DMDUP_SIMPLEX),
                                            IsCurrentSidePrinted(dev, psi, ins.lMethod));
-    return t >= 0 && t <= SPL_PAPERCODE_BLANK ? t : SPL_PAGETYPE_NONE;
+    return t >= 0 && t <= SPL_PAGETYPE_LAST ? t : SPL_PAGETYPE_NONE;
 }
 
 void WritePageType(_UMPDDATA *dev, LONG lType)
 {
-    if (lType <= 0 || lType >= SPL_PAGETYPE_NONE)
+    if (lType <= 0 || lType > SPL_PAGETYPE_LAST)
         return;
     CHAR szKey[SPL_PAGETYPE_PART + 1] = {};
     CHAR szCode[SPL_PAGETYPE_PART + 1] = {};

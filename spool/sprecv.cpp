@@ -161,7 +161,7 @@ static BOOL TakeDocName(_UMPDDATA *dev, BNDREAD *pr)
 static BOOL TakePdl(_UMPDDATA *dev, BNDREAD *pr, LPDWORD pcWritten)
 {
     // Page bytes belong inside a page the framing has opened.
-    if (!(dev->bPageState & SPLPS_PAGEOPEN) && !(dev->pJob->bPageState & SPLPS_PAGEOPEN))
+    if (!(dev->pJob->bPageState & SPLPS_PAGEOPEN))
         return SPL_Fail(dev, ERROR_INVALID_DATA);
     const DWORD cb = pr->cbLeft;
     const BYTE *p = BR_Take(pr, cb);
