@@ -12,12 +12,17 @@
 #define XL_ATTR_RGBCOLOR 11
 #define XL_ATTR_DEVICEMATRIX 33
 #define XL_ATTR_DITHERMATRIXDATATYPE 34
+#define XL_ATTR_MEDIADESTINATION 36
+#define XL_ATTR_MEDIASIZE 37
+#define XL_ATTR_MEDIASOURCE 38
 #define XL_ATTR_ORIENTATION 40
 #define XL_ATTR_PAGEANGLE 41
 #define XL_ATTR_PAGEORIGIN 42
 #define XL_ATTR_PAGESCALE 43
 #define XL_ATTR_ROP3 44
 #define XL_ATTR_TXMODE 45
+#define XL_ATTR_CUSTOMMEDIASIZE 47
+#define XL_ATTR_CUSTOMMEDIASIZEUNITS 48
 #define XL_ATTR_PAGECOPIES 49
 #define XL_ATTR_DITHERMATRIXSIZE 50
 #define XL_ATTR_DITHERMATRIXDEPTH 51
@@ -84,3 +89,4 @@
 #define XL_DEPTH_8BIT 2          // also PaletteDepth and DitherMatrixDepth: 8-bit entries
 #define XL_PATTERN_ID 2          // the id every pattern of this system is defined and selected by
 #define XL_PAD_DEFAULT 4         // PadBytesMultiple when the attribute is left out
+#define XL_MEDIAUNITS_TENTHMM 2  // CustomMediaSizeUnits: tenths of a millimetre

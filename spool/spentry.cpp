@@ -6,6 +6,7 @@
 #include "settings/cfgupdate.h"
 #include "settings/oemstate.h"
 #include "settings/paperid.h"
+#include "spool/spdev.h"
 
 HINSTANCE ghModule;
 HMODULE hCustUIDLL;
@@ -31,11 +32,13 @@ extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID
         CfgSetPaperIDUpdate(UpdatePaperIDs);
         // The plug-in bridge builds the configuration.
         OEM_ProcessAttach();
+        SPL_DeviceAttach();
         break;
     case DLL_PROCESS_DETACH:
         // The configuration goes before the mutexes that guard it.
         FreeFontSubTable(nullptr);
         DiscardDeviceInfo(nullptr, TRUE);
+        SPL_DeviceDetach();
         OEM_ProcessDetach();
         CloseCfgMutexes();
         DeleteCriticalSection(&UmpdSection);

@@ -1,8 +1,8 @@
 // The job-time log.
 #include "spool/spjobtime.h"
-#include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "settings/drvlib.h"
+#include "spool/sptext.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -56,51 +56,15 @@ void PopUpJobTime(const JOBTIMER *pTimer)
     }
 }
 
-// The ANSI bytes of the first cch units of a name, cut to fit cbMax bytes without splitting a
-// surrogate pair; their count, 0 for none.
-static int NameToAnsi(LPCWSTR pwsz, DWORD cch, char *psz, int cbMax)
-{
-    // A unit gives at least half a byte (a pair may become one character), so a longer name
-    // cannot fit anyway.
-    if (cch > (DWORD)cbMax * 2)
-        cch = (DWORD)cbMax * 2;
-    for (;;) {
-        if (cch > 0 && pwsz[cch - 1] >= 0xD800 && pwsz[cch - 1] <= 0xDBFF)
-            cch--;
-        if (cch == 0)
-            return 0;
-        int cb = WideCharToMultiByte(CP_ACP, 0, pwsz, (int)cch, nullptr, 0, nullptr, nullptr);
-        if (cb <= 0)
-            return 0;
-        if (cb <= cbMax)
-            return WideCharToMultiByte(CP_ACP, 0, pwsz, (int)cch, psz, cbMax, nullptr, nullptr);
-        cch--;
-    }
-}
-
 // The document name of the block, in ANSI with control characters made spaces; the unknown
 // name without a block. Its length.
 static int DocName(HGLOBAL hDocName, char *psz, int cbMax)
 {
-    const BYTE *pb = hDocName ? (const BYTE *)GlobalLock(hDocName) : nullptr;
-    if (!pb) {
+    if (!hDocName) {
         lstrcpynA(psz, JT_UNKNOWN_NAME, cbMax + 1);
         return lstrlenA(psz);
     }
-    // The name ends at its terminator or, in a block without one, at the block's end.
-    DWORD cbBlock = (DWORD)GlobalSize(hDocName);
-    BNDREAD r;
-    BR_Init(&r, pb, cbBlock);
-    DWORD cch = 0;
-    if (!BR_TextW(&r, cbBlock, &cch))
-        cch = cbBlock / sizeof(WCHAR);
-    int cb = NameToAnsi((LPCWSTR)pb, cch, psz, cbMax);
-    GlobalUnlock(hDocName);
-    // A CR or LF of the name would start a line of the application's choosing.
-    for (int i = 0; i < cb; i++)
-        if ((BYTE)psz[i] < 0x20 || (BYTE)psz[i] == 0x7F)
-            psz[i] = ' ';
-    return cb;
+    return SPL_BlockTextAnsi(hDocName, psz, cbMax);
 }
 
 // The Windows directory joined with a name of the log; FALSE when the directory cannot be had

@@ -38,10 +38,12 @@ struct Pool {
     size_t cbPeak = 0;
 };
 
+// A static of the module, not a heap object: a module that is unloaded and loaded again
+// leaves no pool behind.
 Pool &ThePool()
 {
-    static Pool *p = new Pool;
-    return *p;
+    static Pool pool;
+    return pool;
 }
 
 BYTE *LockedBlock(size_t cb, HGLOBAL *ph)

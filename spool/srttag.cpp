@@ -468,7 +468,12 @@ CTag *CContainerTag::GetSet(int nDepth, int *pnIndex, CTag *pReplacement, BOOL f
 CTag *CContainerTag::Take(CTag *pNew, CSortDoc *pDoc, DWORD dwType, DWORD dwOffset, DWORD cb,
                           DWORD dwValue, FullRule rule)
 {
-    if (pNew && Insert(pNew))
+    // A piece that could not be made is no full container: the job cannot be replayed whole.
+    if (!pNew) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (Insert(pNew))
         return pNew->AddItem(pDoc, dwType, dwOffset, cb, dwValue);
     delete pNew;
     switch (rule) {

@@ -60,7 +60,11 @@ CTag *CSubPage::AddItem(CSortDoc *pDoc, DWORD dwType, DWORD dwOffset, DWORD cb, 
     case TAG_END_SECTION: {
         // The bytes after the sub-page footer; a full sub-page does not keep them.
         CTag *p = Make<CTag>(this, dwOffset, cb, LEVEL_LEAF, 0);
-        if (!p || !Insert(p))
+        if (!p) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);  // the sub-page's drawing would be lost
+            return nullptr;
+        }
+        if (!Insert(p))
             delete p;
         return m_pOwner;
     }

@@ -219,23 +219,23 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
     }
 }
 
-TEST_F(KtqprintTest, TheDriversModulesStopWithTheirOwnError)
+TEST_F(KtqprintTest, TheDriversModulesPrintTheSampleDocument)
 {
-    // The modules come from the build, beside ktqprint; until the graphics module prints, the
-    // job stops at the first hook it lacks or fails.
+    // The modules come from the build, beside ktqprint; the job goes through the graphics and
+    // the spool-side module into the output file, framed by PJL.
     std::string out = dir_ + "/laser.pxl";
     ChildResult r = Run({"install", "--machine", machine_, KTQ_FIXTURE_PDD, out});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *f : {"KTQLGa3.DLL", "KTQLDSa3.DLL", "KTQLIFa3.DLL", "office-laser.pdd"})
         EXPECT_TRUE(HostExists(machine_ + kDrivers + f)) << f;
     r = Run({"print", "--machine", machine_});
-    EXPECT_EQ(r.status, 1);
-    const std::string lead = "ktqprint: printing on \"KTQ PCL XL\" stopped in KTQLGa3.DLL: ";
-    EXPECT_EQ(r.err.compare(0, lead.size(), lead), 0) << r.err;
-    EXPECT_TRUE(Has(r.err, "Drv")) << "names the hook: " << r.err;
-    EXPECT_TRUE(Has(r.err, "(error ")) << "gives the last error: " << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(HostRead(out), "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.compare(0, 15, "printed 3 pages"), 0) << r.out;
+    const std::string job = HostRead(out);
+    const std::string uel = "\x1B%-12345X";
+    ASSERT_GT(job.size(), 2 * uel.size());
+    EXPECT_EQ(job.compare(0, uel.size(), uel), 0);
+    EXPECT_EQ(job.compare(job.size() - uel.size(), uel.size(), uel), 0);
 }
 
 TEST_F(KtqprintTest, CommandLinesItDoesNotUnderstandAreUsageErrors)
