@@ -248,7 +248,7 @@ extern "C" BOOL WINAPI DrvSplEndPage(HANDLE hJob)
     _UMPDDATA *dev = job->pDev;
     Prologue(job);
     if (dev->bPageState & SPLPS_PAGEOPEN) {
-        if (dev->pSettings->iWatermark != 0) {
+        if (SPLWM_Wanted(dev)) {
             RestorePlugin(job, dev->pSettings);
             SPLWM_PageEnd(dev);
         }

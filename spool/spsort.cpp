@@ -118,8 +118,13 @@ BOOL SPLSORT_WriteData(_UMPDDATA *dev, LPCVOID pv, DWORD cb)
 
 BOOL SPLSORT_Tag(_UMPDDATA *dev, DWORD dwType)
 {
+    return SPLSORT_TagValue(dev, dwType, 0);
+}
+
+BOOL SPLSORT_TagValue(_UMPDDATA *dev, DWORD dwType, DWORD dwValue)
+{
     SORTDEVICE d = View(dev);
-    if (SORTWriteTags(&d, dwType))
+    if (SORTWriteTagsEx(&d, dwType, dwValue))
         return TRUE;
     // A recording that is lost ends the job with the error of its write.
     return SPL_Fail(dev, GetLastError());

@@ -43,6 +43,8 @@ BOOL SPLSORT_IsRecording(const _UMPDDATA *dev);
 BOOL SPLSORT_IsCapturing(const _UMPDDATA *dev);
 BOOL SPLSORT_WriteData(_UMPDDATA *dev, LPCVOID pv, DWORD cb);
 BOOL SPLSORT_Tag(_UMPDDATA *dev, DWORD dwType);
+// A tag with its value (the watermark tags carry the watermark's id).
+BOOL SPLSORT_TagValue(_UMPDDATA *dev, DWORD dwType, DWORD dwValue);
 // Counts a sub-page header and returns the count.
 LONG SPLSORT_NextSubPage(_UMPDDATA *dev);
 // Sheet tags written so far.

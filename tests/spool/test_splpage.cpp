@@ -5,6 +5,7 @@
 // at its end, in the sorter's order.
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
+#include "platform/kernel/plat_setup.h"
 #include "tests/spool/splfixture.h"
 
 #include <functional>
@@ -225,6 +226,30 @@ TEST_F(SplPageTest, SubPageTransforms)
     EXPECT_EQ(scales[0], scales[1]);
     EXPECT_EQ(scales[0][0], scales[0][1]);
     EXPECT_EQ(angles, (std::vector<std::vector<double>>{{0}, {0}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A job with a watermark: its font is downloaded once, each page draws the plug-in's text
+// ("FULL Ex", a character at a time) with it, and the font goes before the session ends.
+TEST_F(SplPageTest, WatermarkOnEveryPage)
+{
+    machine_.Install("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", PLAT_FONTS_DIR u"\\DejaVuSans.ttf");
+    ASSERT_TRUE(PLAT_RegSetFontValue(u"Arial (TrueType)", u"DejaVuSans.ttf"));
+    SplSettings s = Defaults();
+    s.Dm().iWatermark = 1;
+    SplJob job(this, s);
+    ASSERT_TRUE(job.Print(2)) << GetLastError();
+    std::vector<std::string> seq;
+    for (const std::string &op : Operators(Read(Output())))
+        if (op == "BeginPage" || op == "EndPage" || op == "BeginFontHeader" || op == "SetFont" ||
+            op == "RemoveFont" || op == "EndSession")
+            seq.push_back(op);
+    EXPECT_EQ(seq, (std::vector<std::string>{"BeginPage", "BeginFontHeader", "SetFont", "EndPage", "BeginPage",
+                                             "SetFont", "EndPage", "RemoveFont", "EndSession"}));
+    EXPECT_EQ(TP_CountOf("OEM_GetWmarkParamsEx"), 1) << "the definition is read once a job";
 }
 
 }  // namespace
