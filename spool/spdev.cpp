@@ -147,9 +147,12 @@ LAYDEV SPL_LayDev(_UMPDDATA *dev)
     return d;
 }
 
+// The renderer bit alone is not enough: without a consumer of object records every page
+// byte would be dropped, and no job of this system attaches one.
 BOOL SPL_ObjectMode(const _UMPDDATA *dev)
 {
-    return dev->pSettings && (dev->pSettings->wEmulation & DMEMU_RENDERER);
+    return dev->pSettings && (dev->pSettings->wEmulation & DMEMU_RENDERER) && dev->pJob &&
+           dev->pJob->pObjectSink;
 }
 
 DWORD ADSJOB_WriteObjects(ADSSINK *pSink, LPCVOID pv, DWORD cb, LPDWORD pcWritten)

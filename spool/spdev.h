@@ -58,5 +58,6 @@ DWORD ADSJOB_WriteObjects(ADSSINK *pSink, LPCVOID pv, DWORD cb, LPDWORD pcWritte
 // file while capturing, else to the job's object sink. TRUE when all of it was taken; FALSE
 // outside object mode, without a job or when memory runs out.
 BOOL DevWriteADS(_UMPDDATA *dev, LPCVOID pv, DWORD cb, WORD wType);
-// TRUE when the settings copy asks for object mode (emulation word bit 0x4000).
+// TRUE in object mode: the settings copy asks for it (emulation word bit 0x4000) and the job
+// has an object sink to take the objects.
 BOOL SPL_ObjectMode(const _UMPDDATA *dev);

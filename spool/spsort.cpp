@@ -52,14 +52,19 @@ void OutForgetLastPaper(void *pCtx)
     SetPaperInfoToUnknown(&Dev(pCtx)->LastPsi);
 }
 
-const SORTOUTPUT kOutput = {OutDevWrite,      OutWriteObjects,    OutResendPageHeader,
+// The writers of a job in object mode, and of any other job: without an object sink there is
+// no object writer, and the recording is replayed as device bytes.
+const SORTOUTPUT kObjectOutput = {OutDevWrite,      OutWriteObjects,    OutResendPageHeader,
+                                  OutWritePageType, OutNupOffsetRegist, OutForgetLastPaper};
+const SORTOUTPUT kOutput = {OutDevWrite,      nullptr,            OutResendPageHeader,
                             OutWritePageType, OutNupOffsetRegist, OutForgetLastPaper};
 
 SORTDEVICE View(const _UMPDDATA *dev)
 {
     _UMPDDATA *d = const_cast<_UMPDDATA *>(dev);
+    const SORTOUTPUT *pOut = SPL_ObjectMode(d) ? &kObjectOutput : &kOutput;
     return SORTDEVICE{(tagSORTINFO *)d->pSort, &d->Layout,         d->pSettings, d->lCoverMethod,
-                      d->lBackCoverMethod,     &kOutput, d};
+                      d->lBackCoverMethod,     pOut, d};
 }
 
 tagSORTINFO *State(const _UMPDDATA *dev)

@@ -8,9 +8,12 @@
 
 #include <string.h>
 
+// Object mode needs the settings to ask for it and the job to have an object writer: a job
+// without one records device bytes and is replayed as such.
 static BOOL IsObjectMode(const SORTDEVICE *dev)
 {
-    return dev->pSettings && (dev->pSettings->wEmulation & DMEMU_RENDERER);
+    return dev->pSettings && (dev->pSettings->wEmulation & DMEMU_RENDERER) && dev->pOut &&
+           dev->pOut->pfnWriteObjects;
 }
 
 // Hands the object whose first cbHave bytes are at pHave to the sink whole, reading the rest
@@ -74,10 +77,6 @@ BOOL WriteBlock(SORTDEVICE *dev, HANDLE hData, DWORD dwPosition, DWORD cb)
     if (!dev || !dev->pOut || !hData)
         return FALSE;
     BOOL fObjects = IsObjectMode(dev);
-    if (fObjects && !dev->pOut->pfnWriteObjects) {
-        SetLastError(ERROR_INVALID_FUNCTION);
-        return FALSE;
-    }
     BYTE buf[SORT_COPY_CHUNK];
     DWORD cbLeft = cb, dwPos = dwPosition;
     while (cbLeft) {

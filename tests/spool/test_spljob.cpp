@@ -281,25 +281,29 @@ TEST_F(SplJobTest, PosterTileRecords)
                                         "BeginPage dst=1 simplex size=0", "page 2", "EndPage 1"}));
 }
 
-// In object mode the page bytes have no road: they are taken and dropped.
-TEST_F(SplJobTest, ObjectModeDropsPageBytes)
+// A renderer named by the configuration asks for object mode; no job of this system has a
+// consumer of object records, so the job's page bytes print as they come, and object records
+// end the job like any record of an unknown type.
+TEST_F(SplJobTest, RendererWithoutAnObjectConsumer)
 {
+    for (bool fRouted : {false, true}) {
+        SplSettings s = fRouted ? Routed() : Defaults();
+        s.Dm().wEmulation = DMEMU_PCLXL | DMEMU_RENDERER;
+        SplJob job(this, s);
+        ASSERT_TRUE(job.Print(2)) << fRouted;
+        PxlJob pxl = Read(Output());
+        std::vector<std::string> ev = PageEvents(pxl);
+        EXPECT_EQ(std::count(ev.begin(), ev.end(), "page 1"), 1) << fRouted;
+        EXPECT_EQ(std::count(ev.begin(), ev.end(), "page 2"), 1) << fRouted;
+        EXPECT_EQ(PjlLines(pxl)[1], "@PJL COMMENT Quorlane PCL6 Driver Version 8.1.2088 on WinXP");
+    }
     SplSettings s = Defaults();
     s.Dm().wEmulation = DMEMU_PCLXL | DMEMU_RENDERER;
     SplJob job(this, s);
-    ASSERT_TRUE(job.Start());
-    ASSERT_TRUE(mod_.startPage(job.Handle()) && job.DevInfo() && job.Settings());
-    DWORD written = 0;
-    EXPECT_TRUE(job.Record(SPLREC_PDL, "\xC0\x01\xF8\x4B\x7A", 5, &written));
-    EXPECT_EQ(written, 5u);
-    // Object records have no consumer in this system.
+    ASSERT_TRUE(job.Start() && job.Page());
     EXPECT_FALSE(job.Record(SPLREC_ADSOBJECTS, "\x01\x00\x00\x00\x00\x00", 6));
-    job.Pdev().cPagesSent = 1;
-    EXPECT_TRUE(job.DevInfo() && job.Settings() && mod_.endPage(job.Handle()));
-    EXPECT_TRUE(job.End());
-    PxlJob pxl = Read(Output());
-    EXPECT_EQ(PageEvents(pxl), (std::vector<std::string>{"BeginPage src=1 dst=1 simplex size=0", "EndPage 1"}));
-    EXPECT_EQ(PjlLines(pxl)[1], "@PJL COMMENT Quorlane PCL6 Driver Version 8.1.2088 on WinXP");
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    EXPECT_FALSE(job.End());
 }
 
 // The plug-in refusing the document at the first page aborts the job: its abort hook once,

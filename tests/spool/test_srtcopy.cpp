@@ -143,12 +143,14 @@ TEST_F(SortCopy, ObjectLengthsPastTheRangeFail)
     }
 }
 
-TEST_F(SortCopy, ObjectModeWithoutASinkFailsAtOnce)
+// Object mode needs an object writer: a job without one recorded device bytes, and its
+// ranges go to the device writer as they are.
+TEST_F(SortCopy, ObjectModeWithoutAWriterCopiesDeviceBytes)
 {
     Capture(Object(1, 10));
     settings_.wEmulation |= DMEMU_RENDERER;
-    EXPECT_FALSE(WriteBlock(&dev_, sort_.hData, 0, 16));
-    EXPECT_TRUE(printer_.empty());
+    EXPECT_TRUE(WriteBlock(&dev_, sort_.hData, 0, 16));
+    EXPECT_EQ(printer_, Object(1, 10));
 }
 
 }  // namespace
