@@ -6,12 +6,14 @@
 #include "tests/host/machinesnap.h"
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
+#include "tools/pxldump/pxlcheck.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -221,8 +223,8 @@ TEST_F(KtqprintTest, WhatReachesTheSpoolerIsTheOutputFile)
 
 TEST_F(KtqprintTest, TheDriversModulesPrintTheSampleDocument)
 {
-    // The modules come from the build, beside ktqprint; the job goes through the graphics and
-    // the spool-side module into the output file, framed by PJL.
+    // The modules come from the build, beside ktqprint: the graphics module renders the pages,
+    // the spool-side module frames the job.
     std::string out = dir_ + "/laser.pxl";
     ChildResult r = Run({"install", "--machine", machine_, KTQ_FIXTURE_PDD, out});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -236,6 +238,46 @@ TEST_F(KtqprintTest, TheDriversModulesPrintTheSampleDocument)
     ASSERT_GT(job.size(), 2 * uel.size());
     EXPECT_EQ(job.compare(0, uel.size(), uel), 0);
     EXPECT_EQ(job.compare(job.size() - uel.size(), uel.size(), uel), 0);
+    PxlJob pxl;
+    ASSERT_TRUE(PxlReadChecked((const uint8_t *)job.data(), job.size(), &pxl, PXL_SCOPE_JOB))
+        << pxl.message;
+    std::map<std::string, int> ops;
+    std::vector<std::string> pjl;
+    for (const PxlItem &it : pxl.items) {
+        if (it.kind == PXL_OPERATOR && PxlOperatorName(it.tag))
+            ops[PxlOperatorName(it.tag)]++;
+        if (it.kind == PXL_PJL)
+            pjl.push_back(it.text);
+    }
+    EXPECT_EQ(ops["BeginSession"], 1);
+    EXPECT_EQ(ops["EndSession"], 1);
+    EXPECT_EQ(ops["BeginPage"], 3);
+    EXPECT_EQ(ops["EndPage"], 3);
+    ASSERT_GE(pjl.size(), 2u);
+    EXPECT_EQ(pjl[1].rfind("@PJL COMMENT Quorlane PCL6 Driver Version ", 0), 0u) << pjl[1];
+    EXPECT_NE(std::find(pjl.begin(), pjl.end(), "@PJL ENTER LANGUAGE=PCLXL"), pjl.end());
+    // After the job, the plug-in's reset.
+    EXPECT_EQ(pjl.back(), "@PJL RESET");
+}
+
+// A job that asks for reordering is recorded by the spool-side module and printed in its new
+// order at its end: a booklet of the three pages on the two sides of one sheet.
+TEST_F(KtqprintTest, TheDriversModulesPrintABooklet)
+{
+    std::string out = dir_ + "/laser.pxl";
+    ChildResult r = Run({"install", "--machine", machine_, KTQ_FIXTURE_PDD, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({"print", "--machine", machine_, "--set", "BookletMode=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string job = HostRead(out);
+    PxlJob pxl;
+    ASSERT_TRUE(PxlReadChecked((const uint8_t *)job.data(), job.size(), &pxl, PXL_SCOPE_JOB))
+        << pxl.message;
+    int sides = 0;
+    for (const PxlItem &it : pxl.items)
+        if (it.kind == PXL_OPERATOR && it.tag == 0x43)
+            sides++;
+    EXPECT_EQ(sides, 2);
 }
 
 TEST_F(KtqprintTest, CommandLinesItDoesNotUnderstandAreUsageErrors)
