@@ -18,8 +18,8 @@ typedef LONG MergeDependencies[2];
 #define INPUTDM_PUBLIC 1   // the public merge only
 #define INPUTDM_FULL 2     // public and private merge (what every caller asks for)
 
-// The specification version a DEVMODE's public size stands for: 0x320 for 188 bytes, 0x400
-// for 212, 0x401 for 220, else its own dmSpecVersion; 0 for NULL.
+// The public-part version (dmSpecVersion) that a DEVMODE's public size stands for: 0x320 for
+// 188 bytes, 0x400 for 212, 0x401 for 220, else its own dmSpecVersion; 0 for NULL.
 WORD CheckDevmodeVersion(const struct _devicemodeW *pdm);
 
 // The working DEVMODE for an application's DEVMODE (or none) on a printer: a new block the
