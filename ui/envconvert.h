@@ -10,7 +10,8 @@ struct _devicemodeW;
 
 // Copies the public bytes both public parts have (the smaller dmSize) from the source into the
 // destination, which keeps its driver version, sizes and its own public-part version
-// (dmSpecVersion); then, between two whole driver DEVMODEs, the private sections, and the destination's checksums.
+// (dmSpecVersion); then, between two whole driver DEVMODEs, the private sections, and the
+// destination's checksums.
 // The bytes that make the destination (its dmDriverExtra and the public bytes copied), or -1
 // when either has no version or a public part too short for its own size fields.
 LONG ConvertDevmode(const struct _devicemodeW *pdmSrc, struct _devicemodeW *pdmDst);
