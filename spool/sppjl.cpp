@@ -49,7 +49,7 @@ void Ansi(LPCWSTR pwsz, DWORD cch, CHAR *psz, int cbMax)
     SPL_Sanitize(psz, cb);
 }
 
-void WriteEmulation(_UMPDDATA *dev)
+void PJL_WriteEmulation(_UMPDDATA *dev)
 {
     const PrivateDevmode *pdm = dev->pSettings;
     Text(dev, "@PJL COMMENT Quorlane ");
@@ -59,7 +59,7 @@ void WriteEmulation(_UMPDDATA *dev)
 }
 
 // The printer's whole name when it is kept beside the settings, else the DEVMODE's.
-void WriteDriverName(_UMPDDATA *dev)
+void PJL_WriteDriverName(_UMPDDATA *dev)
 {
     const PrivateDevmode *pdm = dev->pSettings;
     CHAR szName[PJL_NAME_BYTES + 1];
@@ -75,7 +75,7 @@ void WriteDriverName(_UMPDDATA *dev)
          pdm->dmPublic.dmYResolution);
 }
 
-void WritePDDVersion(_UMPDDATA *dev)
+void PJL_WritePDDVersion(_UMPDDATA *dev)
 {
     CHAR szVersion[CFG_PDD_VERSION_SIZE + 1] = {};
     if (GetPDDVersionString(dev->pSettings, szVersion) <= 0 || !szVersion[0])
@@ -84,7 +84,7 @@ void WritePDDVersion(_UMPDDATA *dev)
     Line(dev, "@PJL COMMENT PDD Version: %s\n", szVersion);
 }
 
-void WriteBuildDate(_UMPDDATA *dev)
+void PJL_WriteBuildDate(_UMPDDATA *dev)
 {
     Line(dev, "@PJL COMMENT Driver Release: %s\n", PJL_RELEASE);
 }
@@ -102,7 +102,7 @@ void AppName(const CallerInfo *pInfo, CHAR *psz, int cbMax)
     Ansi(szName, n < PJL_APP_CCH ? n : PJL_APP_CCH, psz, cbMax);
 }
 
-void WriteCallerInfo(_UMPDDATA *dev)
+void PJL_WriteCallerInfo(_UMPDDATA *dev)
 {
     CallerInfo *pInfo = CALLERID_InitAppInfo();
     if (!pInfo)
@@ -117,7 +117,7 @@ void WriteCallerInfo(_UMPDDATA *dev)
     CALLERID_FreeAppInfo(pInfo);
 }
 
-void WriteJobName(_UMPDDATA *dev)
+void PJL_WriteJobName(_UMPDDATA *dev)
 {
     CHAR szName[PJL_JOBNAME_BYTES + 1];
     if (SPL_BlockTextAnsi(dev->pSettings->hJobName, szName, PJL_JOBNAME_BYTES) > 0)
@@ -125,7 +125,7 @@ void WriteJobName(_UMPDDATA *dev)
 }
 
 // The description's orientation line is PJL by design: its bytes go as they are.
-void WriteOrient(_UMPDDATA *dev)
+void PJL_WriteOrient(_UMPDDATA *dev)
 {
     CHAR szOrient[PJL_ORIENT_SIZE] = {};
     LONG cb = GetPJLOrientString(dev->pSettings, szOrient, PJL_ORIENT_SIZE);
@@ -167,12 +167,12 @@ const CHAR *PJL_LanguageName(WORD wEmulation)
 
 void PJL_WriteDriverID(_UMPDDATA *dev)
 {
-    WriteEmulation(dev);
-    WriteDriverName(dev);
-    WritePDDVersion(dev);
-    WriteBuildDate(dev);
-    WriteCallerInfo(dev);
-    WriteJobName(dev);
+    PJL_WriteEmulation(dev);
+    PJL_WriteDriverName(dev);
+    PJL_WritePDDVersion(dev);
+    PJL_WriteBuildDate(dev);
+    PJL_WriteCallerInfo(dev);
+    PJL_WriteJobName(dev);
 }
 
 void PDL_WriteJobHeader(_UMPDDATA *dev)
@@ -180,7 +180,7 @@ void PDL_WriteJobHeader(_UMPDDATA *dev)
     PrivateDevmode *pdm = dev->pSettings;
     PCL6_WriteStartJob(dev);
     PJL_WriteDriverID(dev);
-    WriteOrient(dev);
+    PJL_WriteOrient(dev);
     if ((pdm->wEmulation & DMEMU_COLOR) && DRVCC_AllObjectsGrayscale(pdm))
         PCL6_WritePDLGrayscaleOn(dev);
     PCL6_WritePJLResolution(dev, pdm->dmPublic.dmPrintQuality);
