@@ -145,14 +145,7 @@ BOOL DDI_GetCfgSectDataByIndex(PrivateDevmode *pdm, LONG k, LONG i, LPVOID pBuff
     CfgInfo *p = CfgLockAttached(pdm);
     if (!p)
         return FALSE;
-    BOOL ok = FALSE;
-    if (const BYTE *e = CfgLockEntry(p, k, i)) {
-        if (p->CfgSections[k].nEntrySize >= cb) {
-            memcpy(pBuffer, e, (size_t)cb);
-            ok = TRUE;
-        }
-        CfgUnlockEntry(p, k);
-    }
+    const BOOL ok = CfgReadEntry(p, k, i, pBuffer, cb);
     ReleaseCFGHandle(pdm->hCfg);
     return ok;
 }
