@@ -172,19 +172,9 @@ BOOL DDISetResIndex(PrivateDevmode *pdm, LONG i)
     return ok;
 }
 
-// TRUE while the DEVMODE has a configuration attached that can be locked.
-static BOOL HasCfg(PrivateDevmode *pdm)
-{
-    CfgInfo *p = CfgLockAttached(pdm);
-    if (!p)
-        return FALSE;
-    ReleaseCFGHandle(pdm->hCfg);
-    return TRUE;
-}
-
 BOOL DDISetMediaType(PrivateDevmode *pdm, LONG value)
 {
-    if (!HasCfg(pdm))
+    if (!DDI_HasConfig(pdm))
         return FALSE;
     pdm->iMediaType = (WORD)value;
     return TRUE;
@@ -192,7 +182,7 @@ BOOL DDISetMediaType(PrivateDevmode *pdm, LONG value)
 
 BOOL DDISetPaperDest(PrivateDevmode *pdm, LONG value)
 {
-    if (!HasCfg(pdm))
+    if (!DDI_HasConfig(pdm))
         return FALSE;
     pdm->iOutputBin = (WORD)value;
     return TRUE;

@@ -68,6 +68,15 @@ static BOOL IsSection(LONG k)
     return k >= 0 && k < CFG_NUM_SECTIONS;
 }
 
+BOOL DDI_HasConfig(PrivateDevmode *pdm)
+{
+    CfgInfo *p = CfgLockAttached(pdm);
+    if (!p)
+        return FALSE;
+    ReleaseCFGHandle(pdm->hCfg);
+    return TRUE;
+}
+
 LONG SECTINFO_GetEntryCount(PrivateDevmode *pdm, LONG k)
 {
     CfgInfo *p = IsSection(k) ? CfgLockAttached(pdm) : NULL;
