@@ -120,14 +120,19 @@ size_t CfgEntryTextLen(const BYTE *pEntry, LONG cbEntry)
     return n;
 }
 
-BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue)
+BOOL CfgReadEntry(const CfgInfo *pCfg, LONG k, LONG i, void *pv, LONG cb)
 {
     const BYTE *e = CfgLockEntry(pCfg, k, i);
     if (!e)
         return FALSE;
-    const BOOL ok = pCfg->CfgSections[k].nEntrySize >= (LONG)sizeof *pValue;
+    const BOOL ok = cb > 0 && pCfg->CfgSections[k].nEntrySize >= cb;
     if (ok)
-        memcpy(pValue, e, sizeof *pValue);
+        memcpy(pv, e, (size_t)cb);
     CfgUnlockEntry(pCfg, k);
     return ok;
+}
+
+BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue)
+{
+    return CfgReadEntry(pCfg, k, i, pValue, (LONG)sizeof *pValue);
 }

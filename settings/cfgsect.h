@@ -37,5 +37,8 @@ const BYTE *CfgLockEntry(const CfgInfo *pCfg, LONG k, LONG i);
 void CfgUnlockEntry(const CfgInfo *pCfg, LONG k);
 // Characters of a UTF-16 entry before its terminator, never beyond the entry's cbEntry bytes.
 size_t CfgEntryTextLen(const BYTE *pEntry, LONG cbEntry);
+// The first cb bytes of entry i of section k of a locked configuration; FALSE when the entry
+// cannot be locked or holds fewer than cb bytes (cb above 0).
+BOOL CfgReadEntry(const CfgInfo *pCfg, LONG k, LONG i, void *pv, LONG cb);
 // Entry i of a 16-bit section of a locked configuration; FALSE when it cannot be read.
 BOOL CfgReadWord(const CfgInfo *pCfg, LONG k, LONG i, SHORT *pValue);

@@ -15,9 +15,8 @@
 #include "settings/ddioutput.h"
 #include "settings/ddipaper.h"
 #include "settings/ddipublic.h"
+#include "settings/ddisect.h"
 #include "settings/ddiwmark.h"
-#include "settings/cfgcache.h"
-#include "settings/cfglock.h"
 #include "settings/devmode.h"
 #include "settings/dwflag.h"
 #include "settings/envhdr.h"
@@ -270,15 +269,6 @@ const KeywordRow *Row(LONG keyword)
     return nullptr;
 }
 
-// Whether the DEVMODE has a configuration the readers can use.
-BOOL HasConfig(PrivateDevmode *pdm)
-{
-    if (!CfgLockAttached(pdm))
-        return FALSE;
-    ReleaseCFGHandle(pdm->hCfg);
-    return TRUE;
-}
-
 } // namespace
 
 LONG DDIGetNoCompression(PrivateDevmode *)
@@ -292,7 +282,7 @@ LONG WINAPI DDIGetDWord(PrivateDevmode *pdm, LONG keyword)
     if (!pdm || ENV_DevmodeTotal(pdm) < DM_CUSTDATA_OFFSET || pdm->wCustDataOffset != DM_CUSTDATA_OFFSET)
         return -1;
     const KeywordRow *r = Row(keyword);
-    if (!r || !r->get || ((r->fl & KW_CFG) && !HasConfig(pdm)))
+    if (!r || !r->get || ((r->fl & KW_CFG) && !DDI_HasConfig(pdm)))
         return -1;
     return r->get(pdm, keyword);
 }

@@ -8,8 +8,6 @@
 #include "settings/ddisect.h"
 #include "settings/devmode.h"
 
-#include <string.h>
-
 LONG DDIGetPaperSourceCount(PrivateDevmode *pdm)
 {
     return SECTINFO_GetEntryCount(pdm, CFGSECT_TRAY_DISPLAY);
@@ -113,14 +111,7 @@ LONG DDICurrentPaperDest(PrivateDevmode *pdm)
 // Resolution i of a locked configuration.
 static BOOL ReadResolution(const CfgInfo *pCfg, LONG i, CfgResolution *pRes)
 {
-    const BYTE *e = CfgLockEntry(pCfg, CFGSECT_RES_VALUE, i);
-    if (!e)
-        return FALSE;
-    const BOOL ok = pCfg->CfgSections[CFGSECT_RES_VALUE].nEntrySize >= (LONG)sizeof *pRes;
-    if (ok)
-        memcpy(pRes, e, sizeof *pRes);
-    CfgUnlockEntry(pCfg, CFGSECT_RES_VALUE);
-    return ok;
+    return CfgReadEntry(pCfg, CFGSECT_RES_VALUE, i, pRes, (LONG)sizeof *pRes);
 }
 
 BOOL DDIGetResolutionValues(PrivateDevmode *pdm, LONG i, LONG *pX, LONG *pY)
@@ -181,19 +172,9 @@ BOOL DDISetResIndex(PrivateDevmode *pdm, LONG i)
     return ok;
 }
 
-// TRUE while the DEVMODE has a configuration attached that can be locked.
-static BOOL HasCfg(PrivateDevmode *pdm)
-{
-    CfgInfo *p = CfgLockAttached(pdm);
-    if (!p)
-        return FALSE;
-    ReleaseCFGHandle(pdm->hCfg);
-    return TRUE;
-}
-
 BOOL DDISetMediaType(PrivateDevmode *pdm, LONG value)
 {
-    if (!HasCfg(pdm))
+    if (!DDI_HasConfig(pdm))
         return FALSE;
     pdm->iMediaType = (WORD)value;
     return TRUE;
@@ -201,7 +182,7 @@ BOOL DDISetMediaType(PrivateDevmode *pdm, LONG value)
 
 BOOL DDISetPaperDest(PrivateDevmode *pdm, LONG value)
 {
-    if (!HasCfg(pdm))
+    if (!DDI_HasConfig(pdm))
         return FALSE;
     pdm->iOutputBin = (WORD)value;
     return TRUE;

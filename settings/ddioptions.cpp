@@ -1,9 +1,7 @@
 // The option lists of the keyword interface (DDIGetKeywordNumOptions and its companions,
 // settings/ddiexport.h), over the list accessors of the configuration: which keywords choose
 // from a list, and where each list's count, default and names come from.
-#include "settings/cfgcache.h"
 #include "settings/cfginfo.h"
-#include "settings/cfglock.h"
 #include "settings/ddicolor.h"
 #include "settings/ddiexport.h"
 #include "settings/ddifonts.h"
@@ -79,10 +77,7 @@ const OptionList *List(LONG keyword)
 const OptionList *ListOf(PrivateDevmode *pdm, LONG keyword)
 {
     const OptionList *l = List(keyword);
-    if (!l || !CfgLockAttached(pdm))
-        return nullptr;
-    ReleaseCFGHandle(pdm->hCfg);
-    return l;
+    return l && DDI_HasConfig(pdm) ? l : nullptr;
 }
 
 BOOL OptionName(PrivateDevmode *pdm, LONG keyword, LONG i, LPWSTR pszBuffer, LONG *pcch, BOOL fDisplay)

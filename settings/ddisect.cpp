@@ -68,6 +68,15 @@ static BOOL IsSection(LONG k)
     return k >= 0 && k < CFG_NUM_SECTIONS;
 }
 
+BOOL DDI_HasConfig(PrivateDevmode *pdm)
+{
+    CfgInfo *p = CfgLockAttached(pdm);
+    if (!p)
+        return FALSE;
+    ReleaseCFGHandle(pdm->hCfg);
+    return TRUE;
+}
+
 LONG SECTINFO_GetEntryCount(PrivateDevmode *pdm, LONG k)
 {
     CfgInfo *p = IsSection(k) ? CfgLockAttached(pdm) : NULL;
@@ -145,14 +154,7 @@ BOOL DDI_GetCfgSectDataByIndex(PrivateDevmode *pdm, LONG k, LONG i, LPVOID pBuff
     CfgInfo *p = CfgLockAttached(pdm);
     if (!p)
         return FALSE;
-    BOOL ok = FALSE;
-    if (const BYTE *e = CfgLockEntry(p, k, i)) {
-        if (p->CfgSections[k].nEntrySize >= cb) {
-            memcpy(pBuffer, e, (size_t)cb);
-            ok = TRUE;
-        }
-        CfgUnlockEntry(p, k);
-    }
+    const BOOL ok = CfgReadEntry(p, k, i, pBuffer, cb);
     ReleaseCFGHandle(pdm->hCfg);
     return ok;
 }

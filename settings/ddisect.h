@@ -19,6 +19,8 @@ LONG GetStringA2W(LPCSTR pszText, LPWSTR pszBuffer, LONG cch);
 LONG GetStringN(const void *pText, size_t cchText, LPWSTR pszBuffer, LONG cch);
 LONG GetStringA2WN(const char *pText, size_t cbText, LPWSTR pszBuffer, LONG cch);
 
+// TRUE while the DEVMODE has a configuration attached that can be locked.
+BOOL DDI_HasConfig(PrivateDevmode *pdm);
 // Count of section k's entries; 0 for a NULL DEVMODE, no configuration or no such section.
 LONG SECTINFO_GetEntryCount(PrivateDevmode *pdm, LONG k);
 // Count of section k's entries into *pCount; FALSE (nothing stored) for a NULL DEVMODE, no
