@@ -19,13 +19,6 @@ struct CreateDCPre {
     BOOL bIC;
 };
 
-BOOL Fail(DWORD err, std::string *pWhy, const std::string &why)
-{
-    *pWhy = why;
-    SetLastError(err);
-    return FALSE;
-}
-
 } // namespace
 
 BOOL HOST_CreateDCPre(LPCWSTR pszConfigFile, HANDLE hPrinter, LPCWSTR pszDevice, const DEVMODEW *pdmApp,
@@ -34,12 +27,12 @@ BOOL HOST_CreateDCPre(LPCWSTR pszConfigFile, HANDLE hPrinter, LPCWSTR pszDevice,
     *ppJob = pdmApp;
     pEv->hModule = pszConfigFile ? LoadLibraryExW(pszConfigFile, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
     if (!pEv->hModule)
-        return Fail(GetLastError(), pWhy, "cannot load the interface module: " + HOST_ErrorText(GetLastError()));
+        return HOST_Fail(GetLastError(), pWhy, "cannot load the interface module: " + HOST_ErrorText(GetLastError()));
     FARPROC p = GetProcAddress(pEv->hModule, "DrvDocumentEvent");
     if (!p) {
         FreeLibrary(pEv->hModule);
         pEv->hModule = nullptr;
-        return Fail(ERROR_PROC_NOT_FOUND, pWhy, "the interface module has no DrvDocumentEvent");
+        return HOST_Fail(ERROR_PROC_NOT_FOUND, pWhy, "the interface module has no DrvDocumentEvent");
     }
     pEv->pfnEvent = (void *)p;
     pEv->hPrinter = hPrinter;

@@ -1,5 +1,6 @@
 // Words for the system error codes the host reports.
 #include "host/hosterror.h"
+#include "platform/kernel/platform.h"
 
 std::string HOST_ErrorText(DWORD dwError)
 {
@@ -36,4 +37,12 @@ std::string HOST_ErrorText(DWORD dwError)
         if (w.code == dwError)
             return std::string(w.words) + " (" + n + ")";
     return n;
+}
+
+BOOL HOST_Fail(DWORD dwError, std::string *pWhy, const std::string &why)
+{
+    if (pWhy)
+        *pWhy = why;
+    SetLastError(dwError);
+    return FALSE;
 }

@@ -28,14 +28,6 @@ std::string CannotWrite(const std::string &path, DWORD err)
     return "cannot write " + path + ": " + HOST_ErrorText(err);
 }
 
-BOOL Fail(DWORD err, std::string *pWhy, const std::string &why)
-{
-    if (pWhy)
-        *pWhy = why;
-    SetLastError(err);
-    return FALSE;
-}
-
 // Creates the temporary file of a staged file; -1 with the last error and *pWhy.
 int CreateTemp(HOST_FILESET *pSet, const char *pszTo, std::string *pWhy)
 {
@@ -43,7 +35,7 @@ int CreateTemp(HOST_FILESET *pSet, const char *pszTo, std::string *pWhy)
     int fd = open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         DWORD err = errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
-        Fail(err, pWhy, CannotWrite(pszTo, err));
+        HOST_Fail(err, pWhy, CannotWrite(pszTo, err));
         return -1;
     }
     pSet->files.push_back(f);
@@ -61,7 +53,7 @@ BOOL FinishTemp(HOST_FILESET *pSet, int fd, DWORD err, std::string *pWhy)
     HOST_SETFILE f = pSet->files.back();
     pSet->files.pop_back();
     unlink(f.temp.c_str());
-    return Fail(err, pWhy, CannotWrite(f.path, err));
+    return HOST_Fail(err, pWhy, CannotWrite(f.path, err));
 }
 
 // Takes back one placed file.
@@ -83,7 +75,7 @@ BOOL HOST_StageCopy(HOST_FILESET *pSet, const char *pszFrom, const char *pszTo, 
         std::string why = "cannot read " + std::string(pszFrom) + ": " + (in < 0 ? strerror(errno) : "not a file");
         if (in >= 0)
             close(in);
-        return Fail(ERROR_FILE_NOT_FOUND, pWhy, why);
+        return HOST_Fail(ERROR_FILE_NOT_FOUND, pWhy, why);
     }
     int out = CreateTemp(pSet, pszTo, pWhy);
     if (out < 0) {
@@ -101,7 +93,8 @@ BOOL HOST_StageCopy(HOST_FILESET *pSet, const char *pszFrom, const char *pszTo, 
                 int e = errno;
                 close(in);
                 FinishTemp(pSet, out, ERROR_READ_FAULT, nullptr);
-                return Fail(ERROR_FILE_NOT_FOUND, pWhy, "cannot read " + std::string(pszFrom) + ": " + strerror(e));
+                return HOST_Fail(ERROR_FILE_NOT_FOUND, pWhy,
+                                 "cannot read " + std::string(pszFrom) + ": " + strerror(e));
             }
             break;
         }
@@ -127,7 +120,7 @@ BOOL HOST_MakeFolders(HOST_FILESET *pSet, const std::string &below, const std::s
         if (mkdir(dir.c_str(), 0777) == 0)
             pSet->dirs.push_back(dir);
         else if (errno != EEXIST)
-            return Fail(ERROR_PATH_NOT_FOUND, pWhy, "cannot make the folder " + dir + ": " + strerror(errno));
+            return HOST_Fail(ERROR_PATH_NOT_FOUND, pWhy, "cannot make the folder " + dir + ": " + strerror(errno));
     }
     return TRUE;
 }
@@ -140,7 +133,7 @@ BOOL HOST_GuardFile(HOST_FILESET *pSet, const char *pszPath, std::string *pWhy)
     if (lstat(pszPath, &st) == 0) {
         f.backup = Beside(pszPath, "old");
         if (link(pszPath, f.backup.c_str()) != 0)
-            return Fail(ERROR_ACCESS_DENIED, pWhy, "cannot keep " + std::string(pszPath) + ": " + strerror(errno));
+            return HOST_Fail(ERROR_ACCESS_DENIED, pWhy, "cannot keep " + std::string(pszPath) + ": " + strerror(errno));
     }
     pSet->files.push_back(f);
     return TRUE;
@@ -160,7 +153,7 @@ BOOL HOST_PlaceFiles(HOST_FILESET *pSet, std::string *pWhy)
                 f.backup.clear();
                 int e = errno;
                 HOST_UndoFiles(pSet);
-                return Fail(ERROR_ACCESS_DENIED, pWhy, "cannot replace " + f.path + ": " + strerror(e));
+                return HOST_Fail(ERROR_ACCESS_DENIED, pWhy, "cannot replace " + f.path + ": " + strerror(e));
             }
         }
         if (rename(f.temp.c_str(), f.path.c_str()) != 0) {
@@ -171,7 +164,7 @@ BOOL HOST_PlaceFiles(HOST_FILESET *pSet, std::string *pWhy)
                 unlink(f.backup.c_str());
             f.backup.clear();
             HOST_UndoFiles(pSet);
-            return Fail(ERROR_ACCESS_DENIED, pWhy, "cannot replace " + f.path + ": " + strerror(e));
+            return HOST_Fail(ERROR_ACCESS_DENIED, pWhy, "cannot replace " + f.path + ": " + strerror(e));
         }
         f.fPlaced = TRUE;
     }

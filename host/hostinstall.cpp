@@ -2,6 +2,7 @@
 // the spooler's record is added in one change after them, so that a failure (a full disk, a
 // damaged file, a name in use) takes back all that was done.
 #include "host/hostinstall.h"
+#include "host/hosterror.h"
 #include "host/hostpdd.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/spooler/plat_spoolhost.h"
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-BOOL Fail(DWORD err, std::string *pWhy, const std::string &why)
-{
-    *pWhy = why;
-    SetLastError(err);
-    return FALSE;
-}
 
 std::string Utf8(const std::u16string &s)
 {
@@ -68,9 +62,9 @@ BOOL CheckNames(const std::vector<DriverFile> &files, size_t iDescription, std::
     for (size_t i = 0; i < files.size(); i++)
         for (size_t j = 0; j < i; j++)
             if (lstrcmpiW(files[j].name.c_str(), files[i].name.c_str()) == 0)
-                return Fail(ERROR_FILE_EXISTS, pWhy,
-                            files[i].host + " cannot be installed as " + Utf8(files[i].name) + ": " +
-                                files[j].host + ", the " + files[j].role + ", has that name");
+                return HOST_Fail(ERROR_FILE_EXISTS, pWhy,
+                                 files[i].host + " cannot be installed as " + Utf8(files[i].name) + ": " +
+                                     files[j].host + ", the " + files[j].role + ", has that name");
     for (size_t i = 0; i < files.size(); i++) {
         const DriverFile &f = files[i];
         for (const Derivation &x : derived) {
@@ -80,12 +74,12 @@ BOOL CheckNames(const std::vector<DriverFile> &files, size_t iDescription, std::
             if (x.fPlugin && f.fMore)
                 continue;
             if (i == iDescription)
-                return Fail(ERROR_FILE_EXISTS, pWhy,
-                            "the printer description " + f.host + " cannot be installed: its name ends in \"" +
-                                Utf8(d.substr(d.size() - 3)) + "\", so " + x.role +
-                                " would take its name; give it another ending");
-            return Fail(ERROR_FILE_EXISTS, pWhy,
-                        f.host + " cannot be installed as " + Utf8(f.name) + ": that is the name of " + x.role);
+                return HOST_Fail(ERROR_FILE_EXISTS, pWhy,
+                                 "the printer description " + f.host + " cannot be installed: its name ends in \"" +
+                                     Utf8(d.substr(d.size() - 3)) + "\", so " + x.role +
+                                     " would take its name; give it another ending");
+            return HOST_Fail(ERROR_FILE_EXISTS, pWhy,
+                             f.host + " cannot be installed as " + Utf8(f.name) + ": that is the name of " + x.role);
         }
     }
     return TRUE;
@@ -96,7 +90,7 @@ BOOL SamePrinter(const HOST_PRINTERSETUP *s, const std::u16string *pWin, std::st
 {
     HANDLE h = nullptr;
     if (!OpenPrinterW(s->pszPrinterName, &h, nullptr))
-        return Fail(GetLastError(), pWhy, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
+        return HOST_Fail(GetLastError(), pWhy, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
     std::vector<BYTE> dbuf, pbuf;
     const DRIVER_INFO_2W *d = HOST_DriverInfo(h, &dbuf);
     const PRINTER_INFO_2W *p = HOST_PrinterInfo(h, &pbuf);
@@ -105,8 +99,8 @@ BOOL SamePrinter(const HOST_PRINTERSETUP *s, const std::u16string *pWin, std::st
               same(d->pDataFile, pWin[2]) && same(p->pPortName, s->pszPortName);
     ClosePrinter(h);
     if (!ok)
-        return Fail(ERROR_PRINTER_ALREADY_EXISTS, pWhy,
-                    "a printer named \"" + Utf8(s->pszPrinterName) + "\" is already installed with other files");
+        return HOST_Fail(ERROR_PRINTER_ALREADY_EXISTS, pWhy,
+                         "a printer named \"" + Utf8(s->pszPrinterName) + "\" is already installed with other files");
     return TRUE;
 }
 
@@ -129,12 +123,12 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
     if (OpenPrinterW(s->pszPrinterName, &h, nullptr)) {
         ClosePrinter(h);
         if (!s->fRefresh)
-            return Fail(ERROR_PRINTER_ALREADY_EXISTS, pWhy,
-                        "a printer named \"" + Utf8(s->pszPrinterName) + "\" is already installed");
+            return HOST_Fail(ERROR_PRINTER_ALREADY_EXISTS, pWhy,
+                             "a printer named \"" + Utf8(s->pszPrinterName) + "\" is already installed");
         fRefresh = TRUE;
     } else if (GetLastError() != ERROR_INVALID_PRINTER_NAME) {
         DWORD err = GetLastError();
-        return Fail(err, pWhy, SpoolerFailure(err));
+        return HOST_Fail(err, pWhy, SpoolerFailure(err));
     }
 
     std::vector<DriverFile> files = {{s->pszGraphicsModule, u"", "graphics module", FALSE},
@@ -152,7 +146,7 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
         if (f.name.empty())
             f.name = Wide(BaseName(f.host));
         if (f.name.empty())
-            return Fail(ERROR_INVALID_NAME, pWhy, "not a file name: " + f.host);
+            return HOST_Fail(ERROR_INVALID_NAME, pWhy, "not a file name: " + f.host);
     }
     if (!CheckNames(files, 3, pWhy))
         return FALSE;
@@ -164,7 +158,7 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
     for (const DriverFile &f : files) {
         char host[4096];
         if (!PLAT_MapPath((dir + f.name).c_str(), host, sizeof host))
-            return Fail(GetLastError(), pWhy, "cannot place " + f.host + " in the driver folder");
+            return HOST_Fail(GetLastError(), pWhy, "cannot place " + f.host + " in the driver folder");
         if (!HOST_StageCopy(set, f.host.c_str(), host, pWhy))
             return FALSE;
     }
@@ -172,7 +166,7 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
     char out[4096];
     struct stat st;
     if (!PLAT_MapPath(s->pszOutputFile, out, sizeof out))
-        return Fail(GetLastError(), pWhy, "the output file " + Utf8(s->pszOutputFile) + " is not in the machine");
+        return HOST_Fail(GetLastError(), pWhy, "the output file " + Utf8(s->pszOutputFile) + " is not in the machine");
     if (stat(out, &st) != 0 &&
         (!HOST_MakeFolders(set, PLAT_MachineRoot(), out, pWhy) || !HOST_StageBytes(set, "", out, pWhy)))
         return FALSE;
@@ -182,7 +176,7 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
     // The spooler's state goes back as it was when the printer cannot be added whole.
     char state[4096];
     if (!PLAT_SpoolStateFile(state, sizeof state))
-        return Fail(GetLastError(), pWhy, SpoolerFailure(GetLastError()));
+        return HOST_Fail(GetLastError(), pWhy, SpoolerFailure(GetLastError()));
     if (!HOST_GuardFile(set, state, pWhy))
         return FALSE;
     if (!fRefresh) {
@@ -190,7 +184,7 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
                                  win[1].c_str(), s->pszPortName, PRINTER_ATTRIBUTE_LOCAL, nullptr};
         if (!PLAT_SpoolAddPrinterOnPort(&spec, s->pszOutputFile)) {
             DWORD err = GetLastError();
-            return Fail(err, pWhy, SpoolerFailure(err));
+            return HOST_Fail(err, pWhy, SpoolerFailure(err));
         }
     }
     return HOST_InitialisePrinter(s->pszPrinterName, pWhy);
@@ -230,9 +224,9 @@ BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy)
     const HOST_PRINTERSETUP *s = pSetup;
     if (!s || !s->pszPrinterName || !s->pszDriverName || !s->pszGraphicsModule || !s->pszSpoolModule ||
         !s->pszInterfaceModule || !s->pszDescription || !s->pszPortName || !s->pszOutputFile)
-        return Fail(ERROR_INVALID_PARAMETER, &w, "the printer's setup is incomplete");
+        return HOST_Fail(ERROR_INVALID_PARAMETER, &w, "the printer's setup is incomplete");
     if (!PLAT_UserIsAdministrator())
-        return Fail(ERROR_ACCESS_DENIED, &w, "only an administrator installs printers");
+        return HOST_Fail(ERROR_ACCESS_DENIED, &w, "only an administrator installs printers");
     HOST_FILESET own;
     HOST_FILESET *set = s->pAlso ? s->pAlso : &own;
     if (!Install(s, set, &w)) {
@@ -251,23 +245,23 @@ BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
     std::string &w = pWhy ? *pWhy : why;
     HANDLE h = nullptr;
     if (!pszPrinterName || !OpenPrinterW(pszPrinterName, &h, nullptr))
-        return Fail(GetLastError(), &w, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
+        return HOST_Fail(GetLastError(), &w, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
     std::vector<BYTE> buf;
     const DRIVER_INFO_2W *d = HOST_DriverInfo(h, &buf);
     std::u16string config = d && d->pConfigFile ? d->pConfigFile : u"";
     ClosePrinter(h);
     if (config.empty())
-        return Fail(ERROR_UNKNOWN_PRINTER_DRIVER, &w, "the printer names no interface module");
+        return HOST_Fail(ERROR_UNKNOWN_PRINTER_DRIVER, &w, "the printer names no interface module");
     const std::string module = Utf8(config);
     HMODULE hm = LoadLibraryExW(config.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!hm)
-        return Fail(GetLastError(), &w, "cannot load the interface module " + module + ": " +
-                                            HOST_ErrorText(GetLastError()));
+        return HOST_Fail(GetLastError(), &w, "cannot load the interface module " + module + ": " +
+                                                 HOST_ErrorText(GetLastError()));
     typedef BOOL(WINAPI * PFN_Event)(LPCWSTR, INT, DWORD, LPARAM);
     PFN_Event pfn = PLAT_ProcCast<PFN_Event>(GetProcAddress(hm, "DrvPrinterEvent"));
     if (!pfn) {
         FreeLibrary(hm);
-        return Fail(ERROR_PROC_NOT_FOUND, &w, "the interface module " + module + " has no DrvPrinterEvent");
+        return HOST_Fail(ERROR_PROC_NOT_FOUND, &w, "the interface module " + module + " has no DrvPrinterEvent");
     }
     // The spooler's own stores during the event must all reach its state file.
     PLAT_SpoolMarkStores();
@@ -276,19 +270,19 @@ BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
     const DWORD err = GetLastError(), store = PLAT_SpoolStoreFailure();
     FreeLibrary(hm);
     if (!ok)
-        return Fail(err ? err : ERROR_GEN_FAILURE, &w,
-                    "the interface module built no default settings for the printer (its description "
-                    "must compile and the model's plug-in must be installed beside it): " +
-                        HOST_ErrorText(err ? err : ERROR_GEN_FAILURE));
+        return HOST_Fail(err ? err : ERROR_GEN_FAILURE, &w,
+                         "the interface module built no default settings for the printer (its description "
+                         "must compile and the model's plug-in must be installed beside it): " +
+                             HOST_ErrorText(err ? err : ERROR_GEN_FAILURE));
     if (store != NO_ERROR)
-        return Fail(store, &w, SpoolerFailure(store));
+        return HOST_Fail(store, &w, SpoolerFailure(store));
     // The printer's default settings are the interface module's own.
     if (!OpenPrinterW(pszPrinterName, &h, nullptr))
-        return Fail(GetLastError(), &w, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
+        return HOST_Fail(GetLastError(), &w, "cannot open the printer: " + HOST_ErrorText(GetLastError()));
     const PRINTER_INFO_2W *p = HOST_PrinterInfo(h, &buf);
     const BOOL fStored = p && p->pDevMode;
     ClosePrinter(h);
     if (!fStored)
-        return Fail(ERROR_INVALID_DATA, &w, "the printer's initialisation stored no default settings");
+        return HOST_Fail(ERROR_INVALID_DATA, &w, "the printer's initialisation stored no default settings");
     return TRUE;
 }

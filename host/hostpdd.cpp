@@ -1,6 +1,7 @@
 // Following a printer description's includes on the host, as its reader follows them in the
 // machine.
 #include "host/hostpdd.h"
+#include "host/hosterror.h"
 #include "platform/kernel/plat_path.h"
 #include "platform/kernel/platform.h"
 #include "settings/pddlines.h"
@@ -22,13 +23,6 @@ struct Walk {
     LONG cFiles;                       // files read, as the reader counts them
     std::string *pWhy;
 };
-
-BOOL Fail(DWORD err, std::string *pWhy, const std::string &why)
-{
-    *pWhy = why;
-    SetLastError(err);
-    return FALSE;
-}
 
 std::u16string Wide(const std::string &utf8)
 {
@@ -78,8 +72,8 @@ BOOL Include(Walk &w, const std::string &host, LONG line, const char *pszAnsi)
     std::string where = "line " + std::to_string((long)line) + " of " + host + " includes \"" + utf8 + "\"";
     std::u16string n = wide;
     if (n.find_first_of(u"\\/:") != std::u16string::npos || n == u"." || n == u"..")
-        return Fail(ERROR_INVALID_NAME, w.pWhy,
-                    where + ": only files named without a folder, beside the description, can be installed");
+        return HOST_Fail(ERROR_INVALID_NAME, w.pWhy,
+                         where + ": only files named without a folder, beside the description, can be installed");
     for (const std::u16string &o : w.open)
         if (lstrcmpiW(o.c_str(), n.c_str()) == 0)
             return TRUE;  // already being read: the reader refuses the cycle
@@ -88,7 +82,7 @@ BOOL Include(Walk &w, const std::string &host, LONG line, const char *pszAnsi)
     std::string dir = host.substr(0, host.rfind('/') + 1);
     std::string found = FindBeside(dir, utf8);
     if (found.empty())
-        return Fail(ERROR_FILE_NOT_FOUND, w.pWhy, where + ", which is not beside it");
+        return HOST_Fail(ERROR_FILE_NOT_FOUND, w.pWhy, where + ", which is not beside it");
     return Follow(w, dir + found, found);
 }
 
@@ -101,7 +95,7 @@ BOOL Follow(Walk &w, const std::string &host, const std::string &name)
         std::string why = "cannot read " + host + ": " + (fd < 0 ? strerror(errno) : "not a file");
         if (fd >= 0)
             close(fd);
-        return Fail(ERROR_FILE_NOT_FOUND, w.pWhy, why);
+        return HOST_Fail(ERROR_FILE_NOT_FOUND, w.pWhy, why);
     }
     w.cFiles++;
     w.open.push_back(Wide(name));
@@ -116,9 +110,9 @@ BOOL Follow(Walk &w, const std::string &host, const std::string &name)
     char line[PDD_LINESIZE];
     BOOL ok = TRUE;
     if (!_lgets(line, PDD_LINESIZE, &lines) || !PDD_IsHeader(line))
-        ok = Fail(ERROR_BAD_FORMAT, w.pWhy,
-                  host + " is not a printer description: its first line must begin with \"*PDD-KTV:\" or "
-                         "\"*PDD-Tolvanex:\"");
+        ok = HOST_Fail(ERROR_BAD_FORMAT, w.pWhy,
+                       host + " is not a printer description: its first line must begin with \"*PDD-KTV:\" or "
+                              "\"*PDD-Tolvanex:\"");
     for (LONG n = 2; ok && _lgets(line, PDD_LINESIZE, &lines); n++) {
         char *rest = nullptr;
         char *kw = lines.fLong ? nullptr : PDD_StatementKeyword(line, &rest);
