@@ -37,12 +37,19 @@ LONG RsCalScaledHt(PDEV *pdev, LONG y, LONG height)
     return CalScaledHt(&dev, y, height);
 }
 
-LONG RsSubPageScaleX(const PDEV *pdev)
+LONG RsSubPageScaleX(PDEV *pdev)
 {
-    return pdev->Layout.Geometry.lScaleX;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return LayNupScaling(&dev) ? pdev->Layout.Geometry.lScaleX : 0;
 }
 
-LONG RsSubPageScaleY(const PDEV *pdev)
+LONG RsSubPageScaleY(PDEV *pdev)
 {
-    return pdev->Layout.Geometry.lScaleY;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return LayNupScaling(&dev) ? pdev->Layout.Geometry.lScaleY : 0;
+}
+
+LONG RsScaleBase(const PDEV *pdev)
+{
+    return pdev->Layout.lScaleBase;
 }

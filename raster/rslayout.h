@@ -13,6 +13,9 @@ LONG RsScaleNupWd(PDEV *pdev, LONG v);
 LONG RsScaleNupHt(PDEV *pdev, LONG v);
 LONG RsCalScaledWd(PDEV *pdev, LONG x, LONG width);
 LONG RsCalScaledHt(PDEV *pdev, LONG y, LONG height);
-// The current sub-page's scales, in units of the layout state's scale base.
-LONG RsSubPageScaleX(const PDEV *pdev);
-LONG RsSubPageScaleY(const PDEV *pdev);
+// The current sub-page's scales, in units of the scale base, while the driver scales images
+// and glyphs to the sub-page itself; 0 while it leaves that to the printer.
+LONG RsSubPageScaleX(PDEV *pdev);
+LONG RsSubPageScaleY(PDEV *pdev);
+// The layout state's scale base.
+LONG RsScaleBase(const PDEV *pdev);

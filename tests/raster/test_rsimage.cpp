@@ -319,31 +319,39 @@ TEST_F(ImageCases, PrinterScalesColourEnlargements)
     }
 }
 
-// Halftoned images on an N-up sub-page are scaled to it by the driver, inside a page scale
-// that undoes the sub-page's, so that the printer does not scale them again; other images,
-// and every image with N-up off, keep their size and the page scale.
+// Halftoned images on an N-up sub-page that the driver scales are scaled to it, inside a page
+// scale that undoes the sub-page's (its scales over the scale base), so that the printer does
+// not scale them again; other images, and every image while the printer does the scaling or
+// N-up is off, keep their size and the page scale.
 TEST_F(ImageCases, HalftonedImagesScaledToTheSubPage)
 {
     const struct {
         const char *name;
         RsFlavour flavour;
         LONG pages;  // per sheet, -1 for N-up off
-        LONG scaleX, scaleY;
+        BOOL driverScales;
+        LONG base, scaleX, scaleY;
         int destWidth, destHeight;
         double pageScaleX, pageScaleY;  // 0: no page scale around the image
     } rows[] = {
-        // Spans from 40 to 340 and 20 to 220 at 500 and 250 of 1000.
-        {"halved and quartered", RS_HALFTONE, 4, 500, 250, 150, 50, 2.0, 4.0},
-        {"enlarged", RS_HALFTONE, 1, 2000, 1000, 600, 200, 0.5, 1.0},
-        {"N-up off", RS_HALFTONE, -1, 500, 250, 300, 200, 0, 0},
-        {"colour output", RS_COLOR, 4, 500, 250, 300, 200, 0, 0},
+        // Spans from 40 to 340 and 20 to 220.
+        {"halved and quartered", RS_HALFTONE, 4, TRUE, 1000, 500, 250, 150, 50, 2.0, 4.0},
+        {"enlarged", RS_HALFTONE, 1, TRUE, 1000, 2000, 1000, 600, 200, 0.5, 1.0},
+        {"zoomed to half", RS_HALFTONE, 1, TRUE, 100, 50, 50, 150, 100, 2.0, 2.0},
+        {"printer scales", RS_HALFTONE, 4, FALSE, 1000, 500, 250, 300, 200, 0, 0},
+        {"N-up off", RS_HALFTONE, -1, TRUE, 1000, 500, 250, 300, 200, 0, 0},
+        {"colour output", RS_COLOR, 4, TRUE, 1000, 500, 250, 300, 200, 0, 0},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         DmBuilder settings = RsSettings(r.flavour);
-        settings.Dm().dwFlags |= DMF_DEVICE_SCALING;
+        if (r.driverScales)
+            settings.Dm().dwFlags |= DMF_DEVICE_SCALING;
+        else
+            settings.Dm().dwFlags &= ~DMF_DEVICE_SCALING;
         Open(r.flavour, 21, &settings);
         InitLayout(&p()->Layout, r.pages);
+        p()->Layout.lScaleBase = r.base;
         p()->Layout.Geometry.lScaleX = r.scaleX;
         p()->Layout.Geometry.lScaleY = r.scaleY;
         RsBitmap bmp(BMF_24BPP, 100, 100, FALSE);
