@@ -1,18 +1,20 @@
-// Stand-ins for the layout engine.
+// The text code's view of the layout engine's N-up state.
 #include "fonts/fntseam.h"
 #include "graphics/gdpdev.h"
+#include "layout/laygeom.h"
 
-WORD FntNupQuadrant(PDEV *)
+WORD FntNupQuadrant(PDEV *pdev)
 {
-    return 0;
+    // Quarter turns truncate toward zero, so the negated angle's quadrant is the opposite one.
+    return (WORD)((4 - GetQuadrant(pdev->Layout.Geometry.lRotation)) % 4);
 }
 
-BOOL FntNupRotated(PDEV *)
+BOOL FntNupRotated(PDEV *pdev)
 {
-    return FALSE;
+    return (FntNupQuadrant(pdev) & 1) != 0;
 }
 
-LONG FntScaleBase(PDEV *)
+LONG FntScaleBase(PDEV *pdev)
 {
-    return 1000;
+    return pdev->Layout.lScaleBase;
 }

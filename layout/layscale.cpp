@@ -8,8 +8,7 @@ static BOOL NupOn(const LAYDEV *dev)
     return dev->pLayout->lPagesPerSheet >= 0;
 }
 
-// N-up on, the driver scales, and the scale base is usable.
-static BOOL Scaling(const LAYDEV *dev)
+BOOL LayNupScaling(const LAYDEV *dev)
 {
     return NupOn(dev) && LayFlag(dev->pdm, DMF_DEVICE_SCALING) && dev->pLayout->lScaleBase > 0;
 }
@@ -31,12 +30,12 @@ static LONG Base(const LAYDEV *dev)
 
 LONG ScaleNupWd(const LAYDEV *dev, LONG v)
 {
-    return Scaling(dev) ? LayMulDiv(v, SX(dev), Base(dev)) : v;
+    return LayNupScaling(dev) ? LayMulDiv(v, SX(dev), Base(dev)) : v;
 }
 
 LONG ScaleNupHt(const LAYDEV *dev, LONG v)
 {
-    return Scaling(dev) ? LayMulDiv(v, SY(dev), Base(dev)) : v;
+    return LayNupScaling(dev) ? LayMulDiv(v, SY(dev), Base(dev)) : v;
 }
 
 static LONG Span(const LAYDEV *dev, LONG a, LONG b, LONG scale)
@@ -46,17 +45,17 @@ static LONG Span(const LAYDEV *dev, LONG a, LONG b, LONG scale)
 
 LONG CalScaledWd(const LAYDEV *dev, LONG x, LONG w)
 {
-    return Scaling(dev) ? Span(dev, x, LaySat((LONGLONG)x + w), SX(dev)) : w;
+    return LayNupScaling(dev) ? Span(dev, x, LaySat((LONGLONG)x + w), SX(dev)) : w;
 }
 
 LONG CalScaledHt(const LAYDEV *dev, LONG y, LONG h)
 {
-    return Scaling(dev) ? Span(dev, y, LaySat((LONGLONG)y + h), SY(dev)) : h;
+    return LayNupScaling(dev) ? Span(dev, y, LaySat((LONGLONG)y + h), SY(dev)) : h;
 }
 
 LONG ScaleNupRelX(const LAYDEV *dev, LONG a, LONG b)
 {
-    return Scaling(dev) ? Span(dev, a, b, SX(dev)) : LaySat((LONGLONG)b - a);
+    return LayNupScaling(dev) ? Span(dev, a, b, SX(dev)) : LaySat((LONGLONG)b - a);
 }
 
 LONG ScaleNupRel(const LAYDEV *dev, LONG a, LONG b)
@@ -66,7 +65,7 @@ LONG ScaleNupRel(const LAYDEV *dev, LONG a, LONG b)
 
 LONG ScaleNupRelY(const LAYDEV *dev, LONG a, LONG b)
 {
-    return Scaling(dev) ? Span(dev, a, b, SY(dev)) : LaySat((LONGLONG)b - a);
+    return LayNupScaling(dev) ? Span(dev, a, b, SY(dev)) : LaySat((LONGLONG)b - a);
 }
 
 static LONG Pitch(const LAYDEV *dev, LONG v, LONG scale)
@@ -88,14 +87,14 @@ LONG ScaleNupPitchHt(const LAYDEV *dev, LONG v)
 
 LONG ScaleNupPosX(const LAYDEV *dev, LONG v, LONG quadrant)
 {
-    if (!Scaling(dev))
+    if (!LayNupScaling(dev))
         return v;
     return LaySat((LONGLONG)v * SX(dev) / Base(dev) * LayXSign(quadrant) + dev->pLayout->lTranslationX);
 }
 
 LONG ScaleNupPosY(const LAYDEV *dev, LONG v, LONG quadrant)
 {
-    if (!Scaling(dev))
+    if (!LayNupScaling(dev))
         return v;
     return LaySat((LONGLONG)v * SY(dev) / Base(dev) * LayYSign(quadrant) + dev->pLayout->lTranslationY);
 }

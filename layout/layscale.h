@@ -6,6 +6,8 @@
 #pragma once
 #include "layout/laystate.h"
 
+// Whether the x and y scalings scale: N-up on, the driver scaling, a usable scale base.
+BOOL LayNupScaling(const LAYDEV *dev);
 LONG ScaleNupWd(const LAYDEV *dev, LONG v);
 LONG ScaleNupHt(const LAYDEV *dev, LONG v);
 // The scaled width of the span x to x + w, so that adjacent spans meet.

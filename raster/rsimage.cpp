@@ -218,10 +218,11 @@ LONG OutputRaster(PDEV *pdev, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG srcX, LONG srcY,
     // Step 14 to 18: the page scale of pre-scaled N-up images, the image and its rows.
     BOOL pushed = FALSE;
     if (halftoned && nup) {
-        LONG sx = RsSubPageScaleX(pdev), sy = RsSubPageScaleY(pdev);
-        if (sx > 0 && sy > 0) {
+        // The sub-page's page scale is its scales over the scale base: this undoes it.
+        LONG sx = RsSubPageScaleX(pdev), sy = RsSubPageScaleY(pdev), base = RsScaleBase(pdev);
+        if (sx > 0 && sy > 0 && base > 0) {
             WriteOperator(pdev, XL_OP_PUSHGS);
-            PCLSetPageScale(pdev, 1000.0f / (FLOAT)sx, 1000.0f / (FLOAT)sy);
+            PCLSetPageScale(pdev, (FLOAT)base / (FLOAT)sx, (FLOAT)base / (FLOAT)sy);
             pushed = TRUE;
         }
     }

@@ -1,42 +1,55 @@
-// Stand-ins for the layout engine's poster and N-up scaling.
+// Image output's view of the page layout.
 #include "raster/rslayout.h"
+
+#include "graphics/gdlayout.h"
+#include "layout/layscale.h"
 
 BOOL RsPosterTiling(const PDEV *)
 {
     return FALSE;
 }
 
-BOOL RsNupOn(const PDEV *)
+BOOL RsNupOn(PDEV *pdev)
 {
-    return FALSE;
+    return GdNupOn(pdev);
 }
 
-LONG RsScaleNupWd(const PDEV *, LONG v)
+LONG RsScaleNupWd(PDEV *pdev, LONG v)
 {
-    return v;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return ScaleNupWd(&dev, v);
 }
 
-LONG RsScaleNupHt(const PDEV *, LONG v)
+LONG RsScaleNupHt(PDEV *pdev, LONG v)
 {
-    return v;
+    return GdScaleNupHt(pdev, v);
 }
 
-LONG RsCalScaledWd(const PDEV *, LONG, LONG width)
+LONG RsCalScaledWd(PDEV *pdev, LONG x, LONG width)
 {
-    return width;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return CalScaledWd(&dev, x, width);
 }
 
-LONG RsCalScaledHt(const PDEV *, LONG, LONG height)
+LONG RsCalScaledHt(PDEV *pdev, LONG y, LONG height)
 {
-    return height;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return CalScaledHt(&dev, y, height);
 }
 
-LONG RsSubPageScaleX(const PDEV *)
+LONG RsSubPageScaleX(PDEV *pdev)
 {
-    return 1000;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return LayNupScaling(&dev) ? pdev->Layout.Geometry.lScaleX : 0;
 }
 
-LONG RsSubPageScaleY(const PDEV *)
+LONG RsSubPageScaleY(PDEV *pdev)
 {
-    return 1000;
+    const LAYDEV dev = GdLayoutDevice(pdev);
+    return LayNupScaling(&dev) ? pdev->Layout.Geometry.lScaleY : 0;
+}
+
+LONG RsScaleBase(const PDEV *pdev)
+{
+    return pdev->Layout.lScaleBase;
 }

@@ -1,10 +1,13 @@
 // Font selection and substitution: symbol sets, resident codes, text orientation, the faces
 // the three substitutions choose, and whole text calls read back from the printer's stream.
 #include "fonts/fntfaces.h"
+#include "fonts/fntseam.h"
+#include "layout/laymode.h"
 #include "tests/fonts/fnttext.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/ttbuild.h"
 
+#include <limits.h>
 #include <math.h>
 
 namespace {
@@ -108,6 +111,32 @@ TEST_F(SelectTest, ResidentCodes)
     STROBJ *none = String(pfo, u"abc", 0, 0, 0, 1252, [](PLAT_STRINGDESC *d) { d->fNoText = TRUE; });
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(SubStringIsDevice(none)) << "no text to look at";
+}
+
+// Text on an N-up sub-page turns against the sub-page's rotation: the quadrant of the negated
+// angle, a quarter turn when it is odd; the scale base is the layout state's.
+TEST(FontNup, QuadrantOfTheNegatedRotation)
+{
+    const struct {
+        const char *name;
+        LONG degrees;
+        WORD quadrant;
+    } rows[] = {
+        {"upright", 0, 0},        {"a quarter", 90, 3},         {"half", 180, 2},
+        {"three quarters", 270, 1}, {"a quarter back", -90, 1}, {"a full turn", 360, 0},
+        {"less than a quarter", 45, 0}, {"less than a quarter back", -45, 0},
+        {"past a turn", 450, 3},  {"the most negative angle", LONG_MIN, 1},
+    };
+    TestPdev pdev;
+    InitLayout(&pdev->Layout, 4);
+    for (const auto &r : rows) {
+        pdev->Layout.Geometry.lRotation = r.degrees;
+        EXPECT_EQ(FntNupQuadrant(pdev.get()), r.quadrant) << r.name;
+        EXPECT_EQ(FntNupRotated(pdev.get()), (BOOL)(r.quadrant & 1)) << r.name;
+    }
+    EXPECT_EQ(FntScaleBase(pdev.get()), LAY_SCALE_BASE);
+    pdev->Layout.lScaleBase = LAY_ZOOM_BASE;
+    EXPECT_EQ(FntScaleBase(pdev.get()), LAY_ZOOM_BASE);
 }
 
 // The orientation of a font's baseline, from exact transforms.

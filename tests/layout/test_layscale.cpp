@@ -68,6 +68,7 @@ TEST_F(LayScale, UnscaledWithoutNupOrDriverScaling)
     // N-up off: everything as it is.
     Scaled();
     ls_.lPagesPerSheet = -1;
+    EXPECT_FALSE(LayNupScaling(&dev_));
     EXPECT_EQ(ScaleNupWd(&dev_, 1000), 1000);
     EXPECT_EQ(CalScaledWd(&dev_, 3, 3), 3);
     EXPECT_EQ(ScaleNupRelY(&dev_, 2, 9), 7);
@@ -76,6 +77,7 @@ TEST_F(LayScale, UnscaledWithoutNupOrDriverScaling)
     EXPECT_EQ(NupAddXOffset(&dev_, 10, 4, 1), 14);
     // N-up on, scaling left to the printer: only the pitch is scaled.
     Scaled(0);
+    EXPECT_FALSE(LayNupScaling(&dev_));
     EXPECT_EQ(ScaleNupWd(&dev_, 1000), 1000);
     EXPECT_EQ(ScaleNupHt(&dev_, 1000), 1000);
     EXPECT_EQ(CalScaledHt(&dev_, 3, 3), 3);
@@ -87,7 +89,9 @@ TEST_F(LayScale, UnscaledWithoutNupOrDriverScaling)
     Scaled();
     ls_.Geometry.lScaleX = 0;
     EXPECT_EQ(ScaleNupPitchWd(&dev_, 9), 9);
+    EXPECT_TRUE(LayNupScaling(&dev_));
     ls_.lScaleBase = 0;
+    EXPECT_FALSE(LayNupScaling(&dev_)) << "no usable scale base";
     EXPECT_EQ(ScaleNupWd(&dev_, 9), 9);
     // Products past 32 bits saturate.
     Scaled();

@@ -1,6 +1,7 @@
 // Image output through the stretchers, read back by the stream reader: every source format
 // scaled up, down, mirrored and 1:1 on each flavour of output, against pixels the test works
 // out itself from where each destination pixel samples the source.
+#include "layout/laymode.h"
 #include "raster/rsimage.h"
 #include "raster/rsinfo.h"
 #include "raster/rsstretch.h"
@@ -315,6 +316,73 @@ TEST_F(ImageCases, PrinterScalesColourEnlargements)
         ASSERT_NE(begin, names.begin());
         EXPECT_EQ(*(begin - 1), "SetCursor");
         EXPECT_EQ(names.back(), "EndImage");
+    }
+}
+
+// Halftoned images on an N-up sub-page that the driver scales are scaled to it, inside a page
+// scale that undoes the sub-page's (its scales over the scale base), so that the printer does
+// not scale them again; other images, and every image while the printer does the scaling or
+// N-up is off, keep their size and the page scale.
+TEST_F(ImageCases, HalftonedImagesScaledToTheSubPage)
+{
+    const struct {
+        const char *name;
+        RsFlavour flavour;
+        LONG pages;  // per sheet, -1 for N-up off
+        BOOL driverScales;
+        LONG base, scaleX, scaleY;
+        int destWidth, destHeight;
+        double pageScaleX, pageScaleY;  // 0: no page scale around the image
+    } rows[] = {
+        // Spans from 40 to 340 and 20 to 220.
+        {"halved and quartered", RS_HALFTONE, 4, TRUE, 1000, 500, 250, 150, 50, 2.0, 4.0},
+        {"enlarged", RS_HALFTONE, 1, TRUE, 1000, 2000, 1000, 600, 200, 0.5, 1.0},
+        {"zoomed to half", RS_HALFTONE, 1, TRUE, 100, 50, 50, 150, 100, 2.0, 2.0},
+        {"printer scales", RS_HALFTONE, 4, FALSE, 1000, 500, 250, 300, 200, 0, 0},
+        {"N-up off", RS_HALFTONE, -1, TRUE, 1000, 500, 250, 300, 200, 0, 0},
+        {"colour output", RS_COLOR, 4, TRUE, 1000, 500, 250, 300, 200, 0, 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        DmBuilder settings = RsSettings(r.flavour);
+        if (r.driverScales)
+            settings.Dm().dwFlags |= DMF_DEVICE_SCALING;
+        else
+            settings.Dm().dwFlags &= ~DMF_DEVICE_SCALING;
+        Open(r.flavour, 21, &settings);
+        InitLayout(&p()->Layout, r.pages);
+        p()->Layout.lScaleBase = r.base;
+        p()->Layout.Geometry.lScaleX = r.scaleX;
+        p()->Layout.Geometry.lScaleY = r.scaleY;
+        RsBitmap bmp(BMF_24BPP, 100, 100, FALSE);
+        XLATEOBJ xlo = {};
+        LONG result = 0;
+        const Stretch whole = {"whole", 0, 0, 100, 100, 300, 200, FALSE, FALSE};
+        std::vector<RsOp> ops = Draw(bmp, &xlo, whole, 40, 20, &result);
+        std::vector<RsImage> im = Images(ops);
+        ASSERT_EQ(im.size(), 1u);
+        EXPECT_TRUE(im[0].ok);
+        EXPECT_EQ(im[0].destWidth, r.destWidth);
+        EXPECT_EQ(im[0].destHeight, r.destHeight);
+        std::vector<std::string> names = Names(ops);
+        auto begin = std::find(names.begin(), names.end(), "BeginImage");
+        ASSERT_NE(begin, names.end());
+        auto scale = std::find(names.begin(), begin, "SetPageScale");
+        if (r.pageScaleX == 0) {
+            EXPECT_EQ(scale, begin) << "no page scale";
+            EXPECT_EQ(std::count(names.begin(), names.end(), "PushGS"), 0);
+            EXPECT_EQ(names.back(), "EndImage");
+            continue;
+        }
+        ASSERT_NE(scale, begin);
+        ASSERT_NE(scale, names.begin());
+        EXPECT_EQ(*(scale - 1), "PushGS");
+        const RsOp &op = ops[(size_t)(scale - names.begin())];
+        EXPECT_DOUBLE_EQ(op.Value(XL_ATTR_PAGESCALE, 0), r.pageScaleX);
+        EXPECT_DOUBLE_EQ(op.Value(XL_ATTR_PAGESCALE, 1), r.pageScaleY);
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[names.size() - 2], "EndImage");
+        EXPECT_EQ(names.back(), "PopGS");
     }
 }
 

@@ -1,6 +1,8 @@
 // Scaling 1-bit glyph bitmaps for N-up pages.
+#include "layout/laymode.h"
 #include "raster/rsscale.h"
 #include "settings/drvlib.h"
+#include "tests/graphics/gdfixture.h"
 #include "tests/support/leakcheck.h"
 
 #include <vector>
@@ -48,12 +50,54 @@ TEST_F(GlyphScale, EmptyAndRefused)
     EXPECT_EQ(RsScaleBits(&one, 0, 1, 1, 1), nullptr);
     EXPECT_EQ(RsScaleBits(&one, 1, 1, 0, 1), nullptr);
     EXPECT_EQ(RsScaleBits(nullptr, 1, 1, 1, 1), nullptr);
+    TestPdev pdev;
+    InitLayout(&pdev->Layout, -1);
     LONG w = 1, h = 1;
-    BYTE *out = ScaleBitmap(nullptr, &one, &w, &h);
+    BYTE *out = ScaleBitmap(pdev.get(), &one, &w, &h);
     ASSERT_NE(out, nullptr) << "without N-up the glyph keeps its size";
     EXPECT_EQ(w, 1);
     EXPECT_EQ(out[0], 0x80);
     DRVLIB_FreeBlock(out);
+}
+
+// Under N-up the glyph takes the sub-page's scales, never below one pixel; N-up off, or the
+// scaling left to the printer, keeps its size.
+TEST_F(GlyphScale, GlyphsTakeTheSubPageScales)
+{
+    const struct {
+        const char *name;
+        LONG pages;  // per sheet, -1 for N-up off
+        BOOL driverScales;
+        LONG scaleX, scaleY, w, h, wantW, wantH;
+    } rows[] = {
+        {"half wide, a quarter high", 4, TRUE, 500, 250, 16, 8, 8, 2},
+        {"at least one pixel", 4, TRUE, 500, 250, 1, 1, 1, 1},
+        {"enlarged", 1, TRUE, 1500, 2000, 4, 3, 6, 6},
+        {"N-up off", -1, TRUE, 500, 250, 16, 8, 16, 8},
+        {"printer scales", 4, FALSE, 500, 250, 16, 8, 16, 8},
+    };
+    for (const auto &r : rows) {
+        DmBuilder s = GdSettings();
+        if (r.driverScales)
+            s.Dm().dwFlags |= DMF_DEVICE_SCALING;
+        else
+            s.Dm().dwFlags &= ~DMF_DEVICE_SCALING;
+        TestPdev pdev(s);
+        InitLayout(&pdev->Layout, r.pages);
+        pdev->Layout.Geometry.lScaleX = r.scaleX;
+        pdev->Layout.Geometry.lScaleY = r.scaleY;
+        Bytes src((size_t)((r.w + 7) / 8 * r.h), 0xFF);
+        LONG w = r.w, h = r.h;
+        BYTE *out = ScaleBitmap(pdev.get(), src.data(), &w, &h);
+        ASSERT_NE(out, nullptr) << r.name;
+        EXPECT_EQ(w, r.wantW) << r.name;
+        EXPECT_EQ(h, r.wantH) << r.name;
+        const LONG rowBytes = (w + 7) / 8;
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++)
+                EXPECT_TRUE(Bit(out, rowBytes, x, y)) << r.name << " " << x << "," << y;
+        DRVLIB_FreeBlock(out);
+    }
 }
 
 }  // namespace
