@@ -44,7 +44,7 @@ FLOAT CharSize(const PDEV *pdev, LONG lHeight)
     return (FLOAT)((LONGLONG)lHeight * pdev->pdm->dmPublic.dmYResolution) / 7200.0f;
 }
 
-// Steps 1 to 8 of a call: the description of its font, the job font and the font selected.
+// The first part of a call: the description of its font, the job font and the font selected.
 // FALSE when the call cannot go on (an error set only for a bad device face).
 BOOL PrepareFont(PDEV *pdev, STROBJ *pstro, FONTOBJ *pfo, NTFONTINFO *pfi, JOBFONT **ppjf, FNTSUBST *psub)
 {

@@ -13,9 +13,6 @@ static_assert(sizeof(GLYPHMAP) == sizeof(PDEV::abGlyphMap));
 
 namespace {
 
-const char kTags[TTF_TABLES][5] = {"cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
-                                   "hmtx", "loca", "maxp", "name", "prep", "OS/2"};
-
 // A reader over the image from offset off to its end; failed when off lies past the end.
 BNDREAD At(const BYTE *pImage, DWORD cbImage, DWORD off)
 {
@@ -23,16 +20,6 @@ BNDREAD At(const BYTE *pImage, DWORD cbImage, DWORD off)
     BR_Init(&r, pImage, cbImage);
     BR_Skip(&r, off);
     return r;
-}
-
-// The index of a directory tag among the kept tables, or -1. "cvt " is matched on its first
-// three characters, as fonts sometimes pad it otherwise.
-int TagIndex(const BYTE *tag)
-{
-    for (int t = 0; t < TTF_TABLES; t++)
-        if (memcmp(tag, kTags[t], t == TTF_CVT ? 3 : 4) == 0)
-            return t;
-    return -1;
 }
 
 // Finds the body of a table in the directory of the face at off without indexing the rest.
@@ -68,6 +55,17 @@ BOOL NameEquals(const BYTE *p, DWORD cch, LPCWSTR pwszFace)
 }
 
 }  // namespace
+
+int TTF_TagIndex(const BYTE *pTag)
+{
+    static const char kTags[TTF_TABLES][5] = {"cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
+                                              "hmtx", "loca", "maxp", "name", "prep", "OS/2"};
+    // "cvt " is matched on its first three characters, as fonts sometimes pad it otherwise.
+    for (int t = 0; t < TTF_TABLES; t++)
+        if (memcmp(pTag, kTags[t], t == TTF_CVT ? 3 : 4) == 0)
+            return t;
+    return -1;
+}
 
 GLYPHMAP *TTF_PdevGlyphMap(PDEV *pdev)
 {
@@ -160,7 +158,7 @@ BOOL TTF_InitializeNTOutlineFont(TTFINFO *pti, DWORD dwOffset)
     pti->cTables = n;
     for (WORD i = 0; i < n; i++) {
         const BYTE *e = pDir + (DWORD)i * TTF_DIRENTRY_SIZE;
-        int t = TagIndex(e);
+        int t = TTF_TagIndex(e);
         if (t < 0)
             continue;
         BNDREAD f;

@@ -26,6 +26,9 @@ enum {
     TTF_TABLES
 };
 
+// The index above of a 4-byte directory tag, or -1 for a table not indexed.
+int TTF_TagIndex(const BYTE *pTag);
+
 #define TTF_HEAD_COPY 54
 #define TTF_HHEA_COPY 36
 #define TTF_MAXP_COPY 32

@@ -126,7 +126,7 @@ LONG OutputRaster(PDEV *pdev, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG srcX, LONG srcY,
         return 0;
     }
 
-    // Step 1 to 6: transparency, foreground, palette, clip.
+    // Transparency, foreground, palette, clip.
     ULONG fore = RS_FOREGROUND_GREY;
     SetPDLTransparency(pdev, 0, 0);
     if (pbo) {
@@ -146,7 +146,7 @@ LONG OutputRaster(PDEV *pdev, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG srcX, LONG srcY,
     RECTL bounds = {dstX, dstY, dstX + dstCx, dstY + dstCy};
     bDoHPGLClipObj(pdev, pco, &bounds, 0, NULL, FALSE);
 
-    // Step 8 to 11: the rectangles, poster clipping and N-up scaling.
+    // The rectangles, poster clipping and N-up scaling.
     psi->lSrcX = srcX;
     psi->lSrcY = srcY;
     psi->lSrcCx = srcCx;
@@ -188,7 +188,7 @@ LONG OutputRaster(PDEV *pdev, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG srcX, LONG srcY,
     psi->lDstX = dstX;
     psi->lDstY = dstY;
 
-    // Step 12: the printer scales enlargements of colour and grey images; the driver scales the
+    // The printer scales enlargements of colour and grey images; the driver scales the
     // rest, and every image with clip offsets, which are destination pixels.
     LONG imageCx, imageCy;
     if ((LONGLONG)srcCx * srcCy < (LONGLONG)declaredCx * declaredCy && !halftoned &&
@@ -203,7 +203,7 @@ LONG OutputRaster(PDEV *pdev, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG srcX, LONG srcY,
     }
     const DWORD rowBytes = ImageRowBytes(bpp, out, imageCx);
 
-    // Step 17 first: the stretcher and its buffers, so that no image is begun that cannot be
+    // The stretcher and its buffers first, so that no image is begun that cannot be
     // finished.
     ValidateRasterCache(pdev, psi);
     if (!pdev->pStretcher)
@@ -215,7 +215,7 @@ LONG OutputRaster(PDEV *pdev, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG srcX, LONG srcY,
         return pfn == NullStretcher ? NullStretcher(pdev, psi, pTable) : 0;
     }
 
-    // Step 14 to 18: the page scale of pre-scaled N-up images, the image and its rows.
+    // The page scale of pre-scaled N-up images, the image and its rows.
     BOOL pushed = FALSE;
     if (halftoned && nup) {
         // The sub-page's page scale is its scales over the scale base: this undoes it.

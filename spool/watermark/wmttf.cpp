@@ -1,6 +1,7 @@
 // The watermark's TrueType reader over plain file reads.
 #include "spool/watermark/wmttf.h"
 
+#include "fonts/fntttf.h"
 #include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/plat_file.h"
 #include "platform/kernel/plat_kernel.h"
@@ -9,8 +10,12 @@
 
 #include <string.h>
 
-static const char kTags[WMTT_COUNT][5] = {"cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
-                                           "hmtx", "loca", "maxp", "name", "prep", "OS/2"};
+// The tables are indexed as the text reader indexes them.
+static_assert((int)WMTT_CMAP == TTF_CMAP && (int)WMTT_CVT == TTF_CVT && (int)WMTT_FPGM == TTF_FPGM &&
+              (int)WMTT_GLYF == TTF_GLYF && (int)WMTT_HEAD == TTF_HEAD && (int)WMTT_HHEA == TTF_HHEA &&
+              (int)WMTT_HMTX == TTF_HMTX && (int)WMTT_LOCA == TTF_LOCA && (int)WMTT_MAXP == TTF_MAXP &&
+              (int)WMTT_NAME == TTF_NAME && (int)WMTT_PREP == TTF_PREP && (int)WMTT_OS2 == TTF_OS2 &&
+              (int)WMTT_COUNT == TTF_TABLES);
 
 static DWORD BE32(const BYTE *p)
 {
@@ -102,13 +107,12 @@ BOOL InitializeWaterMarkFont(WMTTFINFO *pti, LPCWSTR pszFile, DWORD dwOffset)
     pti->cTables = cTables;
     for (DWORD i = 0; i < cTables; i++) {
         const BYTE *pEntry = pti->pDir + i * WMTT_DIR_ENTRY;
-        for (int t = 0; t < WMTT_COUNT; t++) {
-            if (memcmp(pEntry, kTags[t], t == WMTT_CVT ? 3 : 4) != 0)
-                continue;
-            if (!InFile(pti->cbFile, WM_TableOffset(pEntry), WM_TableLength(pEntry)))
-                return FALSE;
-            pti->apEntry[t] = pEntry;
-        }
+        int t = TTF_TagIndex(pEntry);
+        if (t < 0)
+            continue;
+        if (!InFile(pti->cbFile, WM_TableOffset(pEntry), WM_TableLength(pEntry)))
+            return FALSE;
+        pti->apEntry[t] = pEntry;
     }
     return TRUE;
 }

@@ -372,6 +372,28 @@ TEST(TtfSizes, ByteModulusAndPadding)
     EXPECT_EQ(buf[6], 0x55);
 }
 
+// Directory tags name the indexed tables exactly, except that "cvt" matches whatever pads it.
+TEST(TtfTags, TagIndex)
+{
+    const struct {
+        const char *name;
+        BYTE tag[4];
+        int index;
+    } rows[] = {
+        {"first", {'c', 'm', 'a', 'p'}, TTF_CMAP},
+        {"last", {'O', 'S', '/', '2'}, TTF_OS2},
+        {"cvt padded with a space", {'c', 'v', 't', ' '}, TTF_CVT},
+        {"cvt padded with a zero", {'c', 'v', 't', 0}, TTF_CVT},
+        {"case differs", {'o', 's', '/', '2'}, -1},
+        {"fourth byte differs", {'h', 'e', 'a', 'x'}, -1},
+        {"not indexed", {'k', 'e', 'r', 'n'}, -1},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(TTF_TagIndex(r.tag), r.index) << r.name;
+    for (int t = 0; t < TTF_TABLES; t++)
+        EXPECT_EQ(TTF_TagIndex(reinterpret_cast<const BYTE *>(kTags[t])), t) << kTags[t];
+}
+
 // A directory whose bodies lie outside the image leaves those tables absent; one that runs
 // past the image, or whose tables overlap, refuses the face.
 TEST_F(TtfTest, DamagedDirectories)
