@@ -14,7 +14,17 @@ static const OutputFunctions *Table(PDEV *pdev)
     }
     if (pdev->flState & PDEVF_OUTPUTFAILED)
         return nullptr;
+    if (!pdev->pOutFuncs)
+        SetLastError(ERROR_NOT_SUPPORTED);
     return (const OutputFunctions *)pdev->pOutFuncs;
+}
+
+// A hook whose table has no slot for it draws nothing: the settings' emulation is not one this
+// module writes, and the caller is told so rather than left with no reason.
+static BOOL NotDrawn(void)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
 }
 
 // TRUE for a PDEV in object mode, whose font queries answer that no device fonts exist.
@@ -29,8 +39,10 @@ BOOL WINAPI DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOB
 {
     PDEV *pdev = PdevOfSurface(psoTrg);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnBitBlt)
+    if (!f)
         return FALSE;
+    if (!f->pfnBitBlt)
+        return NotDrawn();
     return f->pfnBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
                         rop4, pdev);
 }
@@ -41,8 +53,10 @@ BOOL WINAPI DrvStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask
 {
     PDEV *pdev = PdevOfSurface(psoDest);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnStretchBltROP)
+    if (!f)
         return FALSE;
+    if (!f->pfnStretchBltROP)
+        return NotDrawn();
     return f->pfnStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
                                pptlMask, iMode, pbo, rop4, pdev);
 }
@@ -53,8 +67,10 @@ BOOL WINAPI DrvStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, C
 {
     PDEV *pdev = PdevOfSurface(psoDest);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnStretchBlt)
+    if (!f)
         return FALSE;
+    if (!f->pfnStretchBlt)
+        return NotDrawn();
     return f->pfnStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
                             pptlMask, iMode, pdev);
 }
@@ -77,8 +93,10 @@ BOOL WINAPI DrvCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOB
     }
     PDEV *pdev = PdevOfSurface(psoDest);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnCopyBits)
+    if (!f)
         return FALSE;
+    if (!f->pfnCopyBits)
+        return NotDrawn();
     return f->pfnCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc, pdev);
 }
 
@@ -92,8 +110,10 @@ BOOL WINAPI DrvTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, 
     }
     PDEV *pdev = PdevOfSurface(pso);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnTextOut)
+    if (!f)
         return FALSE;
+    if (!f->pfnTextOut)
+        return NotDrawn();
     return f->pfnTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix,
                          pdev);
 }
@@ -103,8 +123,10 @@ BOOL WINAPI DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *px
 {
     PDEV *pdev = PdevOfSurface(pso);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnStrokePath)
+    if (!f)
         return FALSE;
+    if (!f->pfnStrokePath)
+        return NotDrawn();
     return f->pfnStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix, pdev);
 }
 
@@ -113,8 +135,10 @@ BOOL WINAPI DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
 {
     PDEV *pdev = PdevOfSurface(pso);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnFillPath)
+    if (!f)
         return FALSE;
+    if (!f->pfnFillPath)
+        return NotDrawn();
     return f->pfnFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions, pdev);
 }
 
@@ -124,8 +148,10 @@ BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORM
 {
     PDEV *pdev = PdevOfSurface(pso);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnStrokeAndFillPath)
+    if (!f)
         return FALSE;
+    if (!f->pfnStrokeAndFillPath)
+        return NotDrawn();
     return f->pfnStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg,
                                    mixFill, flOptions, pdev);
 }
@@ -136,8 +162,10 @@ BOOL WINAPI DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPatte
 {
     PDEV *pdev = PdevOfSurface(psoTarget);
     const OutputFunctions *f = Table(pdev);
-    if (!f || !f->pfnRealizeBrush)
+    if (!f)
         return FALSE;
+    if (!f->pfnRealizeBrush)
+        return NotDrawn();
     return f->pfnRealizeBrush(pbo, psoTarget, psoPattern, psoMask, pxlo, iHatch, pdev);
 }
 

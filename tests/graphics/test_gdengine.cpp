@@ -67,10 +67,15 @@ TEST(OutputEngine, TableByEmulationKind)
                 EXPECT_EQ(f->pfnPatCopy, PDL_PatCopy);
                 EXPECT_EQ(f->pfnStretchBltROP, PDLStretchBltROP);
             } else {
+                // Refused with a reason the caller can report.
                 SURFOBJ *so = p->Surface();
+                SetLastError(ERROR_SUCCESS);
                 EXPECT_FALSE(DrvStrokePath(so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+                EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
+                SetLastError(ERROR_SUCCESS);
                 EXPECT_FALSE(DrvBitBlt(so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, 0));
+                EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
             }
             DRVENG_Disable(pdev);
             EXPECT_EQ(pdev->pOutFuncs, nullptr);
@@ -110,7 +115,9 @@ TEST(OutputEngine, JobCallsResetAndAllocationFailure)
             EXPECT_TRUE(sweep.Run([&] { return DRVENG_Enable(p->get()); }));
             EXPECT_EQ(p->get()->pOutFuncs == nullptr, sweep.Failed());
             if (sweep.Failed()) {
+                SetLastError(ERROR_SUCCESS);
                 EXPECT_FALSE(DrvFillPath(p->Surface(), nullptr, nullptr, nullptr, nullptr, 0, 0));
+                EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
             }
             DRVENG_Disable(p->get());
         }
