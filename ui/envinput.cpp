@@ -14,7 +14,10 @@
 #include "settings/envmem.h"
 #include "settings/envvalid.h"
 #include "platform/kernel/plat_string.h"
+// ENV_GetPrinterDefaults is each module's own: the interface module's builds and stores the
+// defaults, the graphics module's only reads the stored ones.
 #include "ui/envdefault.h"
+#include "ui/envversion.h"
 #include "ui/uicfglists.h"
 
 #include <string.h>
