@@ -8,7 +8,7 @@
 // loaded; both signatures, the counters 0, the device reset, the command block, the paper
 // format, the downloaded-font state cleared. FALSE when any of it fails; what was built stays
 // in the PDEV for FreePdevMemory.
-BOOL FillPCLDevData(PDEV *pdev, const DEVMODEW *pdmIn, LPCWSTR pszName, HANDLE hPrinter,
+BOOL FillPCLDevData(PDEV *pdev, DEVMODEW *pdmIn, LPCWSTR pszName, HANDLE hPrinter,
                     LPCWSTR pszLogAddress, LPCWSTR pszDataFile);
 
 // Under N-up with a page started, the running document keeps the old settings: the PDEVs swap
