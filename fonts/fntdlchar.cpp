@@ -5,7 +5,6 @@
 #include "fonts/fntseam.h"
 #include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
-#include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlfontop.h"
 #include "pclxl/xlops.h"

@@ -7,7 +7,6 @@
 #include "fonts/fntsel.h"
 #include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
-#include "graphics/gdseam.h"
 #include "pclxl/xlfontop.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xltext.h"

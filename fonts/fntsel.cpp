@@ -9,7 +9,6 @@
 #include "graphics/gdoutfn.h"
 #include "graphics/gdlayout.h"
 #include "graphics/gdpdev.h"
-#include "graphics/gdseam.h"
 #include "pclxl/xlfontop.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xlpath.h"

@@ -1,7 +1,8 @@
 // GDIINFO and DEVINFO of a PDEV.
 #include "graphics/gdcaps.h"
-#include "graphics/gdseam.h"
 #include "platform/kernel/platform.h"
+#include "ui/envversion.h"
+#include "ui/uicfgvalues.h"
 
 #include <string.h>
 
@@ -59,7 +60,7 @@ void vFillDevCaps(PDEV *pdev, ULONG cj, ULONG *pdevcaps)
 
     GDIINFO gi;
     memset(&gi, 0, sizeof gi);
-    gi.ulVersion = GdDriverVersion();
+    gi.ulVersion = DriverVersion();
     gi.ulTechnology = DT_RASPRINTER;
     gi.ulHorzSize = (ULONG)GdToMillimetres(pf.lPrintableWidth);
     gi.ulVertSize = (ULONG)GdToMillimetres(pf.lPrintableLength);
@@ -83,7 +84,7 @@ void vFillDevCaps(PDEV *pdev, ULONG cj, ULONG *pdevcaps)
     gi.szlPhysSize.cy = GdToPixels(pf.lPaperLength, ydpi);
     gi.ciDevice = kColorInfo;
     gi.ulPrimaryOrder = PRIMARY_ORDER_ABC;
-    gi.ulHTPatternSize = fColor ? (ULONG)GdPickDefaultHTPatSize(xdpi, ydpi, FALSE)
+    gi.ulHTPatternSize = fColor ? (ULONG)PickDefaultHTPatSize(xdpi, ydpi, FALSE)
                                 : (ULONG)pdm->lHTPatternSize;
     gi.ulHTOutputFormat = HT_FORMAT_24BPP;
     gi.ulPanningHorzRes = gi.ulHorzRes;

@@ -2,7 +2,6 @@
 #include "graphics/gdgstate.h"
 #include "graphics/gdlayout.h"
 #include "graphics/gdpath.h"
-#include "graphics/gdseam.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xlops.h"
 #include "pclxl/xltoken.h"

@@ -1,6 +1,5 @@
 // Reading the printer's stored default DEVMODE.
 #include "graphics/gddefaults.h"
-#include "graphics/gdseam.h"
 #include "platform/kernel/plat_bndread.h"
 #include "platform/kernel/platform.h"
 #include "platform/spooler/plat_spool.h"
@@ -11,6 +10,7 @@
 #include "settings/envhdr.h"
 #include "settings/envmem.h"
 #include "settings/envvalid.h"
+#include "ui/envversion.h"
 
 #include <string.h>
 
@@ -70,8 +70,8 @@ static BOOL Usable(const PrivateDevmode *pdm)
 {
     CHAR szModel[DM_MODEL_NAME_SIZE + 1] = {};
     memcpy(szModel, pdm->szModelName, DM_MODEL_NAME_SIZE);
-    return pdm->dmPublic.dmDriverVersion == GdDriverVersion() &&
-           ENV_ValidDevmode(pdm, szModel, GdDriverVersion()) && ENV_ValidateChkSums(pdm);
+    return pdm->dmPublic.dmDriverVersion == DriverVersion() &&
+           ENV_ValidDevmode(pdm, szModel, DriverVersion()) && ENV_ValidateChkSums(pdm);
 }
 
 PrivateDevmode *ENV_GetRegDefaults(HANDLE hPrinter, LPCWSTR pszPath)

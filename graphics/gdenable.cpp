@@ -8,7 +8,7 @@
 #include "graphics/gdlayout.h"
 #include "layout/laypaper.h"
 #include "graphics/gdobjq.h"
-#include "graphics/gdseam.h"
+#include "graphics/gdraster.h"
 #include "platform/kernel/platform.h"
 #include "raster/rsdither.h"
 #include "raster/rstable.h"
@@ -18,17 +18,24 @@
 #include "settings/drvlib.h"
 #include "settings/envhdr.h"
 #include "settings/envmem.h"
+#include "ui/envinput.h"
 
 #include <string.h>
 
-BOOL FillPCLDevData(PDEV *pdev, const DEVMODEW *pdmIn, LPCWSTR pszName, HANDLE hPrinter, LPCWSTR,
+BOOL FillPCLDevData(PDEV *pdev, DEVMODEW *pdmIn, LPCWSTR pszName, HANDLE hPrinter, LPCWSTR,
                     LPCWSTR pszDataFile)
 {
-    PrivateDevmode *pdm = pdmIn ? GdCreateInputDM(pdmIn, hPrinter, pszName, pszDataFile)
+    PrivateDevmode *pdm = pdmIn ? ENV_CreateInputDMExt(pdmIn, hPrinter, pszName, INPUTDM_FULL, pszDataFile)
                                 : ENV_GetPrinterDefaults(hPrinter, pszDataFile, pszName);
     if (!pdm)
         return FALSE;
     pdev->pdm = pdm;
+    // The application's settings were checked against the printer's lists only when the
+    // defaults came with the configuration; without it (it could not be loaded just then) the
+    // paper, resolution and bin asked for were dropped, and the PDEV would print on the
+    // defaults' as if all were well.
+    if (pdmIn && !pdm->hCfg)
+        return FALSE;
     // A configuration handle is this module's block or none.
     if (pdm->hCfg && pdm->hCfg != ghCfg)
         pdm->hCfg = nullptr;

@@ -3,12 +3,13 @@
 #pragma once
 #include "graphics/gdpdev.h"
 
-// The PDEV's settings and device state: the working settings from the DEVMODE handed over (or
-// the printer's defaults without one), made this PDEV's and this printer's configuration
-// loaded; both signatures, the counters 0, the device reset, the command block, the paper
-// format, the downloaded-font state cleared. FALSE when any of it fails; what was built stays
-// in the PDEV for FreePdevMemory.
-BOOL FillPCLDevData(PDEV *pdev, const DEVMODEW *pdmIn, LPCWSTR pszName, HANDLE hPrinter,
+// The PDEV's settings and device state: the working settings merged from the DEVMODE handed
+// over (or the printer's defaults without one; a merge that had no configuration to check
+// against fails), made this PDEV's and this printer's configuration loaded; both signatures,
+// the counters 0, the device reset, the command block, the paper format, the downloaded-font
+// state cleared. FALSE when any of it fails; what was built stays in the PDEV for
+// FreePdevMemory.
+BOOL FillPCLDevData(PDEV *pdev, DEVMODEW *pdmIn, LPCWSTR pszName, HANDLE hPrinter,
                     LPCWSTR pszLogAddress, LPCWSTR pszDataFile);
 
 // Under N-up with a page started, the running document keeps the old settings: the PDEVs swap

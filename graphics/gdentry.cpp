@@ -3,7 +3,6 @@
 #include "graphics/gdcfg.h"
 #include "fonts/fntglyph.h"
 #include "graphics/gdhooks.h"
-#include "graphics/gdseam.h"
 #include "graphics/gdumpd.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"

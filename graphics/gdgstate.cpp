@@ -1,7 +1,7 @@
 // The graphics state setters.
 #include "graphics/gdgstate.h"
 #include "fonts/fntsize.h"
-#include "graphics/gdseam.h"
+#include "graphics/gdraster.h"
 #include "raster/rsout.h"
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlcolor.h"

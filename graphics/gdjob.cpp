@@ -12,7 +12,6 @@
 #include "layout/layposter.h"
 #include "layout/layscale.h"
 #include "layout/laysub.h"
-#include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "graphics/gdumpd.h"
 #include "pclxl/xlpage.h"

@@ -7,7 +7,6 @@
 #include "graphics/gdhooks.h"
 #include "layout/laymode.h"
 #include "graphics/gdpdev.h"
-#include "graphics/gdseam.h"
 #include "graphics/gdumpd.h"
 #include "platform/spooler/plat_spool.h"
 #include "settings/cfgcacheread.h"
@@ -76,9 +75,12 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW *pdm, LPWSTR pwszLogAddress, ULONG cPat, HS
     DRIVER_INFO_2W *pdi2 = (DRIVER_INFO_2W *)DRVLIB_GetPrinterDriver(hDriver, 2);
     if (!pdi2 || !pdi2->pDataFile)
         return DRVLIB_FreeBlock(pdi2), Fail(pdev, ERROR_INVALID_PARAMETER);
-    // The driver's own name stands for the device when it has one and differs.
+    // The device is named by the printer's name as GDI gives it; the driver's own name stands in
+    // only when GDI gives none. The settings merge takes an application's DEVMODE only for the
+    // printer's name or its model's, and a driver's name is neither on a printer named otherwise:
+    // every device context with a DEVMODE would fail there.
     LPCWSTR pszName = pwszDeviceName;
-    if (pdi2->pName && pdi2->pName[0] && (!pwszDeviceName || lstrcmpW(pdi2->pName, pwszDeviceName)))
+    if ((!pwszDeviceName || !pwszDeviceName[0]) && pdi2->pName && pdi2->pName[0])
         pszName = pdi2->pName;
     LPWSTR pszName2 = pszName ? CopyText(pszName) : nullptr;
     pdev->pwszDataFile = CopyText(pdi2->pDataFile);

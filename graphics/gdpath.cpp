@@ -3,7 +3,6 @@
 #include "graphics/gdgstate.h"
 #include "graphics/gdlayout.h"
 #include "graphics/gdoutfn.h"
-#include "graphics/gdseam.h"
 #include "graphics/gdsink.h"
 #include "pclxl/xlgsop.h"
 #include "pclxl/xlops.h"

@@ -3,7 +3,7 @@
 #include "graphics/gdpdev.h"
 #include "graphics/gdrastblk.h"
 #include "graphics/gdgstate.h"
-#include "graphics/gdseam.h"
+#include "graphics/gdraster.h"
 #include "graphics/gdsink.h"
 #include "layout/laymode.h"
 #include "pclxl/xlpage.h"
@@ -119,14 +119,14 @@ CHAR *XL_GetFontNameBuffer(PXLDEV dev)
 }
 
 // The drawing state the module keeps per page starts every page empty: the image block
-// state (block buffer and cursor forgotten, counts 0), the text state (no font selected, no
-// job font name recorded), the user line dash (its copy and pending array freed, so that the
-// first dashed line of the page selects its pattern again), the palette store of the raster
-// path and the per-object palette flags of colour correction.
+// state (counts 0; image output frees its block buffer at the end of every image, so none is
+// left to free here), the text state (no font selected, no job font name recorded), the user
+// line dash (its copy and pending array freed, so that the first dashed line of the page
+// selects its pattern again), the palette store of the raster path and the per-object palette
+// flags of colour correction.
 void XL_ResetPageDrawingState(PXLDEV dev)
 {
     PDEV *p = Pdev(dev);
-    GdFreeImageBlock(p);
     p->wRasterRows = 0;
     p->dwRasterBytes = 0;
     p->dwRasterCursor = 0;

@@ -18,11 +18,6 @@
 
 #include <string.h>
 
-WORD DriverVersion(void)
-{
-    return DRVLIB_GetWindowsVersion() == WVC_VISTA ? DRIVER_VERSION_VISTA : DRIVER_VERSION;
-}
-
 // The printer name into dmDeviceName: its first 31 characters and a terminator.
 static void PutDeviceName(PrivateDevmode *pdm, LPCWSTR pszName)
 {

@@ -3,14 +3,9 @@
 // defaults critical section (hSem) serialises reading, building and storing; it is only tried.
 #pragma once
 #include "platform/kernel/plat_types.h"
+#include "ui/envversion.h"
 
 struct PrivateDevmode;
-
-// The driver version word written to dmDriverVersion: 0x051F, 0x061F on Windows Vista. A
-// stored default of another word is rebuilt.
-#define DRIVER_VERSION 0x051F
-#define DRIVER_VERSION_VISTA 0x061F
-WORD DriverVersion(void);
 
 // Version of the driver recorded in the private part (380 to 382).
 #define DEF_DRV_MAJOR 8

@@ -14,7 +14,10 @@
 #include "settings/envmem.h"
 #include "settings/envvalid.h"
 #include "platform/kernel/plat_string.h"
+// ENV_GetPrinterDefaults is each module's own: the interface module's builds and stores the
+// defaults, the graphics module's only reads the stored ones.
 #include "ui/envdefault.h"
+#include "ui/envversion.h"
 #include "ui/uicfglists.h"
 
 #include <string.h>
@@ -92,37 +95,50 @@ template <typename T> struct Listed {
     ~Listed() { DRVLIB_FreeBlock(p); }
 };
 
+// Each fills a list of the printer's: FALSE only when its block cannot be had, so that a
+// field asked for is never dropped for want of memory; an empty list is no failure.
 static BOOL PaperIds(PrivateDevmode *pdm, Listed<SHORT> *l)
 {
     l->n = GetPaperList(pdm, nullptr, nullptr, nullptr, nullptr, 0);
-    if (l->n <= 0 || !(l->p = (SHORT *)DRVLIB_AllocBlock((DWORD)l->n * sizeof(SHORT))))
-        return FALSE;
+    if (l->n <= 0)
+        return l->n = 0, TRUE;
+    if (!(l->p = (SHORT *)DRVLIB_AllocBlock((DWORD)l->n * sizeof(SHORT))))
+        return l->n = 0, FALSE;
     l->n = GetPaperList(pdm, l->p, nullptr, nullptr, nullptr, l->n) < l->n ? 0 : l->n;
-    return l->n > 0;
+    return TRUE;
 }
 
 static BOOL BinIds(PrivateDevmode *pdm, Listed<SHORT> *l)
 {
     l->n = GetBinList(pdm, nullptr, nullptr, nullptr, 0);
-    if (l->n <= 0 || !(l->p = (SHORT *)DRVLIB_AllocBlock((DWORD)l->n * sizeof(SHORT))))
-        return FALSE;
+    if (l->n <= 0)
+        return l->n = 0, TRUE;
+    if (!(l->p = (SHORT *)DRVLIB_AllocBlock((DWORD)l->n * sizeof(SHORT))))
+        return l->n = 0, FALSE;
     l->n = GetBinList(pdm, l->p, nullptr, nullptr, l->n) < l->n ? 0 : l->n;
-    return l->n > 0;
+    return TRUE;
 }
 
 static BOOL Resolutions(PrivateDevmode *pdm, Listed<LONG> *l)
 {
     l->n = GetResList(pdm, nullptr, nullptr, nullptr, 0);
-    if (l->n <= 0 || !(l->p = (LONG *)DRVLIB_AllocBlock((DWORD)l->n * 2 * sizeof(LONG))))
-        return FALSE;
+    if (l->n <= 0)
+        return l->n = 0, TRUE;
+    if (!(l->p = (LONG *)DRVLIB_AllocBlock((DWORD)l->n * 2 * sizeof(LONG))))
+        return l->n = 0, FALSE;
     l->n = GetResList(pdm, l->p, nullptr, nullptr, l->n) < l->n ? 0 : l->n;
-    return l->n > 0;
+    return TRUE;
 }
 
-BOOL ENV_MergePublicDM(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependencies deps)
+// What the public merge did.
+#define MERGE_NONE 0     // nothing: no DEVMODE, or not a current one
+#define MERGE_DONE 1
+#define MERGE_NOMEM (-1) // a list to check against could not be had; what came before is merged
+
+static LONG MergePublic(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependencies deps)
 {
     if (!CurrentPublic(pdmApp) || !pdmWork)
-        return FALSE;
+        return MERGE_NONE;
     DEVMODEW &a = *pdmApp, &w = pdmWork->dmPublic;
     auto both = [&](DWORD bit) { return (a.dmFields & bit) && (w.dmFields & bit); };
 
@@ -138,14 +154,15 @@ BOOL ENV_MergePublicDM(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependenc
     const DWORD kRes = DM_PRINTQUALITY | DM_YRESOLUTION;
     if ((a.dmFields & kRes) && (w.dmFields & kRes) && a.dmPrintQuality > 0) {
         Listed<LONG> res;
-        if (Resolutions(pdmWork, &res))
-            for (LONG i = 0; i < res.n; i++)
-                if (res.p[2 * i] == a.dmPrintQuality && res.p[2 * i + 1] == a.dmYResolution) {
-                    w.dmPrintQuality = a.dmPrintQuality;
-                    w.dmYResolution = a.dmYResolution;
-                    deps[0] = i;
-                    break;
-                }
+        if (!Resolutions(pdmWork, &res))
+            return MERGE_NOMEM;
+        for (LONG i = 0; i < res.n; i++)
+            if (res.p[2 * i] == a.dmPrintQuality && res.p[2 * i + 1] == a.dmYResolution) {
+                w.dmPrintQuality = a.dmPrintQuality;
+                w.dmYResolution = a.dmYResolution;
+                deps[0] = i;
+                break;
+            }
     }
     if (both(DM_TTOPTION) && a.dmTTOption >= DMTT_BITMAP && a.dmTTOption <= DMTT_DOWNLOAD_OUTLINE)
         w.dmTTOption = a.dmTTOption;
@@ -156,14 +173,15 @@ BOOL ENV_MergePublicDM(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependenc
     if (both(DM_PAPERSIZE)) {
         Listed<SHORT> ids;
         BOOL fCustom = FALSE;
-        if (PaperIds(pdmWork, &ids))
-            for (LONG i = 0; i < ids.n; i++)
-                if (ids.p[i] == a.dmPaperSize) {
-                    w.dmPaperSize = a.dmPaperSize;
-                    deps[1] = i;
-                    fCustom = a.dmPaperSize == DMPAPER_USER;
-                    break;
-                }
+        if (!PaperIds(pdmWork, &ids))
+            return MERGE_NOMEM;
+        for (LONG i = 0; i < ids.n; i++)
+            if (ids.p[i] == a.dmPaperSize) {
+                w.dmPaperSize = a.dmPaperSize;
+                deps[1] = i;
+                fCustom = a.dmPaperSize == DMPAPER_USER;
+                break;
+            }
         if (fCustom) {
             w.dmPaperWidth = a.dmPaperWidth;
             w.dmPaperLength = a.dmPaperLength;
@@ -176,12 +194,13 @@ BOOL ENV_MergePublicDM(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependenc
     }
     if (both(DM_DEFAULTSOURCE)) {
         Listed<SHORT> bins;
-        if (BinIds(pdmWork, &bins))
-            for (LONG i = 0; i < bins.n; i++)
-                if (bins.p[i] == a.dmDefaultSource) {
-                    w.dmDefaultSource = a.dmDefaultSource;
-                    break;
-                }
+        if (!BinIds(pdmWork, &bins))
+            return MERGE_NOMEM;
+        for (LONG i = 0; i < bins.n; i++)
+            if (bins.p[i] == a.dmDefaultSource) {
+                w.dmDefaultSource = a.dmDefaultSource;
+                break;
+            }
     }
     if (both(DM_COLOR) && (a.dmColor == DMCOLOR_MONOCHROME || a.dmColor == DMCOLOR_COLOR))
         w.dmColor = a.dmColor;
@@ -217,7 +236,15 @@ BOOL ENV_MergePublicDM(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependenc
         w.dmDitherType = a.dmDitherType;
     if (both(DM_NUP) && (a.dmNup == 1 || a.dmNup == 2))
         w.dmNup = a.dmNup;
-    return TRUE;
+    return MERGE_DONE;
+}
+
+BOOL ENV_MergePublicDM(DEVMODEW *pdmApp, PrivateDevmode *pdmWork, MergeDependencies deps)
+{
+    const LONG r = MergePublic(pdmApp, pdmWork, deps);
+    if (r == MERGE_NOMEM)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return r == MERGE_DONE;
 }
 
 void ENV_SetPrivateDMDependencies(PrivateDevmode *pdm, const MergeDependencies deps)
@@ -265,7 +292,11 @@ PrivateDevmode *ENV_CreateInputDM(DEVMODEW *pdmApp, HANDLE hPrinter, LPCWSTR psz
         return pdm;
     if (!ENV_ValidDeviceName(pdm, pszPrinterName))
         return ENV_FreeDevmode(pdm);
-    (void)ENV_MergePublicDM(pdmApp, pdm, deps);
+    if (MergePublic(pdmApp, pdm, deps) == MERGE_NOMEM) {
+        ENV_FreeDevmode(pdm);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return pdm;
 }
 

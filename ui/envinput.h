@@ -23,8 +23,9 @@ typedef LONG MergeDependencies[2];
 WORD CheckDevmodeVersion(const struct _devicemodeW *pdm);
 
 // The working DEVMODE for an application's DEVMODE (or none) on a printer: a new block the
-// caller frees with ENV_FreeDevmode, its checksums set; NULL when the printer has no defaults
-// or its name is neither the defaults' printer name nor their model name.
+// caller frees with ENV_FreeDevmode, its checksums set; NULL when the printer has no defaults,
+// its name is neither the defaults' printer name nor their model name, or a list of the
+// printer's that a field is checked against cannot be had (ERROR_NOT_ENOUGH_MEMORY).
 PrivateDevmode *ENV_CreateInputDMExt(struct _devicemodeW *pdmApp, HANDLE hPrinter, LPCWSTR pszPrinterName,
                                      LONG kind, LPCWSTR pszPath);
 // The printer's defaults with the public merge applied; NULL as above.
@@ -35,7 +36,9 @@ PrivateDevmode *ENV_CreateInputDM(struct _devicemodeW *pdmApp, HANDLE hPrinter, 
 BOOL ENV_ValidDeviceName(const PrivateDevmode *pdm, LPCWSTR pszPrinterName);
 // Merges the application's supported public fields with their checks into the working
 // DEVMODE (whose dmFields stays as it is); a dmCopies below 1 is first set to 1 in the
-// application's DEVMODE. 1, or 0 when it merged nothing (no DEVMODE, or not a current one).
+// application's DEVMODE. 1, or 0 when it merged nothing (no DEVMODE, or not a current one) or
+// stopped because a list it checks against could not be had (ERROR_NOT_ENOUGH_MEMORY; the
+// fields before it are merged). An empty list merges nothing for its field.
 BOOL ENV_MergePublicDM(struct _devicemodeW *pdmApp, PrivateDevmode *pdmWork, MergeDependencies deps);
 // The rest of a full merge: for an application's DEVMODE of this model and driver version its
 // private sections and plug-in data; for any application DEVMODE that was merged, the private

@@ -3,6 +3,7 @@
 // allocation failing in turn; DEVMODEs that fail validation never reaching the PDEV.
 #include "graphics/gdenable.h"
 #include "graphics/gdoutfn.h"
+#include "settings/envchk.h"
 #include "settings/envhdr.h"
 #include "tests/graphics/gdjobfix.h"
 #include "tests/support/allocsweep.h"
@@ -130,61 +131,117 @@ TEST_F(GdEnable, EveryAllocationFailingInTurn)
     EXPECT_GT(cRefused, 80) << "the font records among them";
 }
 
-// A DEVMODE that fails any check contributes nothing: the PDEV holds the printer's defaults.
+// A DEVMODE that fails a check of its private part gives the PDEV its public fields only (the
+// paper and orientation asked for, the copies), one of another public size nothing; one that
+// passes gives its private part too (here the host fonts only), the private fields that follow
+// the public ones made right, and never its plug-in data when that is not the defaults' size.
 TEST_F(GdEnable, DevmodesFailingValidationNeverReachThePdev)
 {
     struct Row {
         const char *name;
         void (*damage)(std::vector<BYTE> &image);
+        bool fPublic;   // its paper, orientation and copies are taken
+        bool fPrivate;  // its private part is taken
     } rows[] = {
-        {"a section checksum", [](std::vector<BYTE> &b) { b[326] ^= 1; }},
-        {"the header checksum", [](std::vector<BYTE> &b) { b[420] ^= 1; }},
+        {"a section checksum", [](std::vector<BYTE> &b) { b[326] ^= 1; }, true, false},
+        {"the header checksum", [](std::vector<BYTE> &b) { b[229] ^= 1; }, true, false},
         {"another model",
          [](std::vector<BYTE> &b) {
              memcpy(b.data() + 232, "KTV Other", 10);
              DmSetChkSums(b);
-         }},
+         },
+         true, false},
         {"another driver version",
          [](std::vector<BYTE> &b) {
              DmPut16(b, 66, 0x0520);
              DmSetChkSums(b);
-         }},
+         },
+         true, false},
         {"a resolution not listed",
          [](std::vector<BYTE> &b) {
              DmPut16(b, 90, 720);
              DmPut16(b, 96, 720);
              DmSetChkSums(b);
-         }},
+         },
+         true, true},
         {"a paper index of another paper",
          [](std::vector<BYTE> &b) {
              DmPut16(b, 326, 3);
              DmSetChkSums(b);
-         }},
+         },
+         true, true},
         {"a public DEVMODE only", [](std::vector<BYTE> &b) {
              DmPut16(b, 70, 0);
              b.resize(220);
-         }},
+         }, true, false},
         {"another public size", [](std::vector<BYTE> &b) {
              DmPut16(b, 68, 212);
              DmSetChkSums(b);
-         }},
+         }, false, false},
         {"more plug-in data than the defaults'", [](std::vector<BYTE> &b) {
              DmSetTotal(b, 700);
              DmSetChkSums(b);
-         }},
+         }, true, true},
     };
     DmBuilder asked = Settings(kRows[1]);  // A4 landscape
+    asked.Dm().dmPublic.dmCopies = 3;
+    asked.Dm().bFontMapping = 1;  // host fonts only
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         std::vector<BYTE> app = asked.Image();
         r.damage(app);
         PDEV *pdev = (PDEV *)Enable(&DmView(app)->dmPublic);
         ASSERT_NE(pdev, nullptr) << GetLastError();
-        EXPECT_EQ(pdev->pdm->dmPublic.dmPaperSize, 1) << "the defaults' Letter";
-        EXPECT_EQ(pdev->pdm->dmPublic.dmOrientation, DMORIENT_PORTRAIT);
+        const DEVMODEW &dm = pdev->pdm->dmPublic;
+        EXPECT_EQ(dm.dmPaperSize, r.fPublic ? 9 : 1) << "A4 asked, the defaults' Letter";
+        EXPECT_EQ(dm.dmOrientation, r.fPublic ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+        EXPECT_EQ(dm.dmCopies, r.fPublic ? 3 : 1);
+        EXPECT_EQ(pdev->pdm->iPaper, r.fPublic ? 2 : 0) << "the paper's own index";
+        EXPECT_EQ(dm.dmPrintQuality, 600) << "a listed resolution";
+        EXPECT_EQ(pdev->pdm->iResolution, 1);
+        EXPECT_EQ(pdev->pdm->bFontMapping, r.fPrivate ? 1 : 0);
+        EXPECT_EQ(pdev->cResidentFonts, r.fPrivate ? 0u : 80u);
         EXPECT_EQ(ENV_DevmodeTotal(pdev->pdm), 688u);
+        EXPECT_TRUE(ENV_ValidateChkSums(pdev->pdm));
         DrvDisablePDEV((DHPDEV)pdev);
     }
+}
+
+// What the settings merge takes of a DEVMODE saved with another model of another plug-in data
+// size: the public fields the printer supports, on a printer whose name is neither its driver's
+// nor its model's. The PDEV prints A4 landscape, three copies, with the resident fonts of this
+// printer's own settings; the application's own private settings stay out.
+TEST_F(GdEnable, AnotherModelsDevmodeGivesItsPublicFields)
+{
+    DRIVER_INFO_2W *pdi = (DRIVER_INFO_2W *)DRVLIB_GetPrinterDriver(hPrinter_, 2);
+    ASSERT_NE(pdi, nullptr);
+    EXPECT_NE(std::u16string(pdi->pName), std::u16string(GD_PRINTER));
+    DRVLIB_FreeBlock(pdi);
+
+    DmBuilder other = Settings(kRows[1]);  // A4 landscape
+    other.Model("KTV Hollis 32").CustData(40);
+    other.Dm().dmPublic.dmCopies = 3;
+    other.Dm().bFontMapping = 1;  // host fonts only
+    other.Dm().bNup = 0x84;       // 4 pages a sheet
+    std::vector<BYTE> app = other.Image();
+    PDEV *pdev = Open(&DmView(app)->dmPublic);
+    ASSERT_NE(pdev, nullptr) << GetLastError();
+    const PrivateDevmode &pdm = *pdev->pdm;
+    EXPECT_EQ(pdm.dmPublic.dmPaperSize, 9);
+    EXPECT_EQ(pdm.dmPublic.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(pdm.dmPublic.dmCopies, 3);
+    EXPECT_EQ(pdm.iPaper, 2);
+    EXPECT_EQ(std::string(pdm.szModelName), GD_SAMPLE_MODEL);
+    EXPECT_EQ(pdm.bNup, 0x81);
+    EXPECT_EQ(ENV_DevmodeTotal(&pdm), 688u);
+    EXPECT_TRUE(ENV_ValidateChkSums(&pdm));
+    // The paper turned and the resident fonts reported.
+    const PaperFormat &pf = pdev->PaperFmt;
+    EXPECT_GT(pf.lPaperWidth, pf.lPaperLength);
+    EXPECT_EQ(gdi_.ulHorzRes, (ULONG)(pf.lPrintableWidth * 600 / 720));
+    EXPECT_EQ(pdev->cResidentFonts, 80u);
+    EXPECT_EQ(devinfo_.cFonts, 4u);
+    Close(pdev);
 }
 
 // Without a stored configuration, or without stored settings of this driver, no PDEV is made.

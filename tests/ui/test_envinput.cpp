@@ -6,6 +6,7 @@
 #include "settings/envmem.h"
 #include "ui/envdefault.h"
 #include "ui/envinput.h"
+#include "tests/support/allocsweep.h"
 #include "tests/ui/uioemtest.h"
 
 #include <string.h>
@@ -318,6 +319,43 @@ TEST_F(EnvInput, VersionsOfPublicParts)
         EXPECT_EQ(CheckDevmodeVersion(&d), r.want) << r.size;
     }
     EXPECT_EQ(CheckDevmodeVersion(nullptr), 0);
+}
+
+// Each allocation failing in turn while the configuration stays loaded: no working DEVMODE, or
+// one with every field asked for; never the defaults' paper, resolution or tray in their place
+// because a list to check them against could not be had.
+TEST_F(EnvInput, AListThatCannotBeHadFailsTheMerge)
+{
+    ASSERT_NE(Work(nullptr), nullptr);  // the defaults stored, the configuration loaded
+    std::vector<BYTE> app = Public(DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION |
+                                   DM_DEFAULTSOURCE);
+    DEVMODEW *a = (DEVMODEW *)app.data();
+    a->dmOrientation = DMORIENT_LANDSCAPE;
+    a->dmPaperSize = 9;  // A4
+    a->dmPrintQuality = 600;
+    a->dmYResolution = 1200;
+    a->dmDefaultSource = 2;  // the lower tray
+    HANDLE h = Open(kMerge);
+    AllocSweep sweep;
+    int cRefused = 0;
+    while (sweep.Next()) {
+        const LONG live = PLAT_GlobalLiveBlocks();
+        PrivateDevmode *pdm = (PrivateDevmode *)sweep.Run(
+            [&] { return ENV_CreateInputDMExt(a, h, kMerge, INPUTDM_FULL, nullptr); });
+        if (pdm) {
+            EXPECT_EQ(pdm->dmPublic.dmOrientation, DMORIENT_LANDSCAPE) << "allocation " << sweep.K();
+            EXPECT_EQ(pdm->dmPublic.dmPaperSize, 9) << "allocation " << sweep.K();
+            EXPECT_EQ(pdm->dmPublic.dmYResolution, 1200) << "allocation " << sweep.K();
+            EXPECT_EQ(pdm->dmPublic.dmDefaultSource, 2) << "allocation " << sweep.K();
+            ENV_FreeDevmode(pdm);
+        } else {
+            EXPECT_TRUE(sweep.Failed());
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY) << "allocation " << sweep.K();
+            cRefused++;
+        }
+        EXPECT_EQ(PLAT_GlobalLiveBlocks(), live) << "allocation " << sweep.K();
+    }
+    EXPECT_GE(cRefused, 3) << "the three lists among them";
 }
 
 }  // namespace
