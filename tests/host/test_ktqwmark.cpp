@@ -87,6 +87,7 @@ struct Job {
     std::vector<Drawing> drawings;
     std::vector<size_t> downloads, removals;  // the watermark font's BeginFontHeader, RemoveFont
     std::set<double> codes;                   // its characters' codes
+    std::vector<uint8_t> header;              // its header's data
     size_t endSession = 0;
 };
 
@@ -122,6 +123,8 @@ Job Read(const PxlJob &pxl)
             j.downloads.push_back(i);
         } else if (n == "RemoveFont" && NamesFont(op, kFont)) {
             j.removals.push_back(i);
+        } else if (n == "ReadFontHeader" && j.downloads.size() == 1 && j.header.empty()) {
+            j.header = op.data;
         } else if (n == "BeginChar") {
             inFont = NamesFont(op, kFont);
         } else if (n == "ReadChar" && inFont) {
@@ -156,9 +159,9 @@ Job Read(const PxlJob &pxl)
     return j;
 }
 
-// The sample printers' plug-in's watermarks, and the one the test puts in the monochrome
-// printer's INI file (the plug-in knows three): text, size in points, angle in degrees,
-// colour.
+// The sample printers' plug-in's watermarks, and the two the test puts in the printers' INI
+// files after the plug-in's three (the second names its face with an at sign, which takes the
+// bitmap font): text, size in points, angle in degrees, colour.
 struct Definition {
     const char *text;
     double size, angle;
@@ -169,12 +172,14 @@ const Definition kDefinitions[] = {
     {"DRAFT", 96, 45, 128, 128, 128},
     {"COPY", 120, 0, 0, 0, 160},
     {"SAMPLE", 36, 90, 255, 0, 0},
+    {"SAMPLE", 36, 90, 255, 0, 0},
 };
 const char kIni[] = "[Watermarks]\n"
                     "one=1,1,1,1,1,1,1,400,0,12,Face,ONE\n"
                     "two=1,1,1,1,1,1,1,400,0,12,Face,TWO\n"
                     "three=1,1,1,1,1,1,1,400,0,12,Face,THREE\n"
-                    "mine=720,-1440,0,0,50,0,900,400,0,36,DejaVu Serif,SAMPLE\n";
+                    "mine=720,-1440,0,0,50,0,900,400,0,36,DejaVu Serif,SAMPLE\n"
+                    "bitmap=720,-1440,0,0,50,0,900,400,0,36,@DejaVu Serif,SAMPLE\n";
 
 class KtqprintWatermark : public ::testing::Test {
   protected:
@@ -188,6 +193,7 @@ class KtqprintWatermark : public ::testing::Test {
             ASSERT_EQ(r.status, 0) << r.err;
         }
         HostWrite(machine_ + "/c/WINDOWS/hollis24.INI", kIni);
+        HostWrite(machine_ + "/c/WINDOWS/hollis24c.INI", kIni);
     }
     ChildResult Run(const std::vector<std::string> &args)
     {
@@ -220,6 +226,9 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
         {"colour 4-up, level text", "Colour", 3, {"PagesPerSheet=4"}, 5, 2, false},
         {"colour booklet", "Colour", 2, {"BookletMode=1"}, 5, 4, false},
         {"colour booklet, first page only", "Colour", 3, {"BookletMode=1", "WatermarkFirstPageOnly=1"}, 3, 2, true},
+        {"the bitmap font, 2-up", "Mono", 5, {"PagesPerSheet=2"}, 3, 2, false},
+        {"the bitmap font, booklet", "Mono", 5, {"BookletMode=1"}, 3, 2, false},
+        {"colour, the bitmap font, 4-up", "Colour", 5, {"PagesPerSheet=4"}, 5, 2, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -249,6 +258,9 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
         EXPECT_LT(j.downloads[0], j.drawings.front().setFont);
         EXPECT_GT(j.removals[0], j.drawings.back().setFont);
         EXPECT_LT(j.removals[0], j.endSession);
+        const bool bitmap = r.watermark == 5;
+        ASSERT_GT(j.header.size(), 4u);
+        EXPECT_EQ(j.header[4], bitmap ? 254 : 1) << "a bitmap or a TrueType font";
         std::set<double> want;
         for (const char *p = def.text; *p; p++)
             want.insert((double)(unsigned char)*p);
@@ -268,10 +280,16 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
         }
         for (const Drawing &d : j.drawings) {
             SCOPED_TRACE("drawing in sub-page " + std::to_string(d.sub));
-            EXPECT_LT(d.scale, 1.0) << "in the sub-page's scaled frame";
-            // The outline font keeps the definition's size in the sub-page's units.
+            if (bitmap) {
+                // Its glyphs come scaled to the sub-page and rotated: drawn in the sheet's
+                // units without a character angle.
+                EXPECT_NEAR(d.scale, 1.0, 1e-4) << "the sub-page's scale undone";
+                EXPECT_EQ(d.charAngle, 0);
+            } else {
+                EXPECT_LT(d.scale, 1.0) << "in the sub-page's scaled frame";
+                EXPECT_EQ(d.charAngle, def.angle);
+            }
             EXPECT_NEAR(d.charSize, def.size * 600 / 72, 1e-3);
-            EXPECT_EQ(d.charAngle, def.angle);
             // Every sub-page places the text alike in its own frame.
             EXPECT_EQ(d.at, j.drawings[0].at);
             // Equal characters are drawn together: along the baseline (up the page at the
