@@ -77,6 +77,8 @@ struct Drawing {
 struct SubPage {
     int side;
     double scale = 1;         // its page scale (PushGS keeps the page's)
+    double rotation = 0;      // the rotation the framing gives it
+    bool rotated = false;
     bool image = false, text = false;  // it draws a bitmap, text in a font of its own
 };
 
@@ -117,6 +119,9 @@ Job Read(const PxlJob &pxl)
                 sub = -1;
         } else if (n == "SetPageScale" && sub >= 0 && depth == 1) {
             j.subs[sub].scale *= Value(op, "PageScale");  // it scales the frame it is given
+        } else if (n == "SetPageRotation" && sub >= 0 && depth == 1 && !j.subs[sub].rotated) {
+            j.subs[sub].rotation = Value(op, "PageAngle");
+            j.subs[sub].rotated = true;
         } else if (n == "BeginImage" && sub >= 0) {
             j.subs[sub].image = true;
         } else if (n == "BeginFontHeader" && NamesFont(op, kFont)) {
@@ -229,6 +234,9 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
         {"the bitmap font, 2-up", "Mono", 5, {"PagesPerSheet=2"}, 3, 2, false},
         {"the bitmap font, booklet", "Mono", 5, {"BookletMode=1"}, 3, 2, false},
         {"colour, the bitmap font, 4-up", "Colour", 5, {"PagesPerSheet=4"}, 5, 2, false},
+        {"the bitmap font, 2-up landscape pages turned on the sheet", "Mono", 5, {"PagesPerSheet=2", "Orientation=1"}, 3, 2, false},
+        {"the bitmap font, booklet of landscape pages", "Mono", 5, {"BookletMode=1", "Orientation=1"}, 3, 2, false},
+        {"colour 4-up landscape pages", "Colour", 1, {"PagesPerSheet=4", "Orientation=1"}, 5, 2, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -285,6 +293,9 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
                 // units without a character angle.
                 EXPECT_NEAR(d.scale, 1.0, 1e-4) << "the sub-page's scale undone";
                 EXPECT_EQ(d.charAngle, 0);
+                // Its orientation turns back the sub-page's rotation, in quarter turns.
+                const int quarter = ((360 - (int)j.subs.at(d.sub).rotation) % 360) / 90;
+                EXPECT_EQ(j.header[1], quarter) << "rotation " << j.subs.at(d.sub).rotation;
             } else {
                 EXPECT_LT(d.scale, 1.0) << "in the sub-page's scaled frame";
                 EXPECT_EQ(d.charAngle, def.angle);
