@@ -171,13 +171,14 @@ struct Definition {
     const char *text;
     double size, angle;
     double red, green, blue;
+    double x, y;  // offset from the page's centre, 1/720 inch
 };
 const Definition kDefinitions[] = {
-    {"CONFIDENTIAL", 72, 45, 192, 0, 0},
-    {"DRAFT", 96, 45, 128, 128, 128},
-    {"COPY", 120, 0, 0, 0, 160},
-    {"SAMPLE", 36, 90, 255, 0, 0},
-    {"SAMPLE", 36, 90, 255, 0, 0},
+    {"CONFIDENTIAL", 72, 45, 192, 0, 0, 0, 0},
+    {"DRAFT", 96, 45, 128, 128, 128, 0, 0},
+    {"COPY", 120, 0, 0, 0, 160, 0, 0},
+    {"SAMPLE", 36, 90, 255, 0, 0, 720, -1440},
+    {"SAMPLE", 36, 90, 255, 0, 0, 720, -1440},
 };
 const char kIni[] = "[Watermarks]\n"
                     "one=1,1,1,1,1,1,1,400,0,12,Face,ONE\n"
@@ -237,13 +238,17 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
         {"the bitmap font, 2-up landscape pages turned on the sheet", "Mono", 5, {"PagesPerSheet=2", "Orientation=1"}, 3, 2, false},
         {"the bitmap font, booklet of landscape pages", "Mono", 5, {"BookletMode=1", "Orientation=1"}, 3, 2, false},
         {"colour 4-up landscape pages", "Colour", 1, {"PagesPerSheet=4", "Orientation=1"}, 5, 2, false},
+        {"6-up", "Mono", 3, {"PagesPerSheet=6"}, 7, 2, false},
+        {"the bitmap font, 16-up", "Colour", 5, {"PagesPerSheet=16"}, 3, 1, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         const Definition &def = kDefinitions[r.watermark - 1];
+        // Letter pages at 600 dpi: the page's centre is at (2550, 3300) in its own frame, at
+        // (3300, 2550) when the page is landscape.
         std::vector<std::string> args{"print", "--machine", machine_, "--name", r.printer,
                                       "--pages", std::to_string(r.pages), "--set",
-                                      "Watermark=" + std::to_string(r.watermark)};
+                                      "Watermark=" + std::to_string(r.watermark), "--set", "Paper=0"};
         for (const std::string &s : r.sets) {
             args.push_back("--set");
             args.push_back(s);
@@ -322,6 +327,18 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
             EXPECT_GT(length, 0);
             EXPECT_NEAR(sx, length * ca, 0.01 * length);
             EXPECT_NEAR(sy, -length * sa, 0.01 * length);
+            // About the page's centre and the definition's offset from it: along the baseline
+            // within a character, across it within half the size. The bitmap font's frame is
+            // the sub-page's unscaled.
+            const double k = bitmap ? j.subs.at(d.sub).scale : 1.0;
+            const bool landscape = std::find(r.sets.begin(), r.sets.end(), "Orientation=1") != r.sets.end();
+            const double cx = k * ((landscape ? 3300 : 2550) + def.x * 600 / 720);
+            const double cy = k * ((landscape ? 2550 : 3300) + def.y * 600 / 720);
+            const double step = length / (d.at.size() - 1);
+            const double mx = (first.first + last.first + step * ca) / 2 - cx;
+            const double my = (first.second + last.second - step * sa) / 2 - cy;
+            EXPECT_NEAR(mx * ca - my * sa, 0, step) << "along the baseline";
+            EXPECT_NEAR(mx * sa + my * ca, 0, d.charSize * k / 2) << "across it";
             if (std::string(r.printer) == "Colour") {
                 EXPECT_EQ(d.rop, 252);
                 EXPECT_TRUE(d.pattern) << "the watermark pattern";
