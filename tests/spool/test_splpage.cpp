@@ -2,7 +2,7 @@
 // a sheet change forced by a new tray, layout mode 2's half sheets, covers, inserted and
 // interleaved sheets, the back cover, each read back with the stream reader. A job whose
 // layout word asks for reordering is recorded by the framing and printed by the job sorter
-// at its end, in the sorter's order.
+// at its end, in the sorter's order, with the watermark fonts its printed order needs.
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
 #include "platform/kernel/plat_setup.h"
