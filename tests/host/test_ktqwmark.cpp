@@ -69,6 +69,7 @@ struct Drawing {
     bool grey = false;        // a grey brush was set for it
     bool pattern = false;     // the watermark pattern was set as its brush
     std::vector<double> palette;  // the last palette before it
+    double patternFrame = 0;      // the sub-page's scale where the last pattern was defined
     std::string text;
     std::vector<std::pair<double, double>> at;  // each character's position
 };
@@ -101,6 +102,7 @@ Job Read(const PxlJob &pxl)
     double angle = -1, rop = -1;
     bool grey = false, pattern = false, inFont = false;
     std::vector<double> palette;
+    double patternFrame = 0;
     Drawing *d = nullptr;
     for (size_t i = 0; i < j.ops.size(); i++) {
         const PxlItem &op = *j.ops[i];
@@ -122,6 +124,8 @@ Job Read(const PxlJob &pxl)
         } else if (n == "SetPageRotation" && sub >= 0 && depth == 1 && !j.subs[sub].rotated) {
             j.subs[sub].rotation = Value(op, "PageAngle");
             j.subs[sub].rotated = true;
+        } else if (n == "BeginRastPattern" && sub >= 0) {
+            patternFrame = j.subs[sub].scale;
         } else if (n == "BeginImage" && sub >= 0) {
             j.subs[sub].image = true;
         } else if (n == "BeginFontHeader" && NamesFont(op, kFont)) {
@@ -150,7 +154,7 @@ Job Read(const PxlJob &pxl)
                 continue;
             }
             j.drawings.push_back({i, sub, sub >= 0 ? j.subs[sub].scale : 1, Value(op, "CharSize"), angle, rop,
-                                  grey, pattern, palette, "", {}});
+                                  grey, pattern, palette, patternFrame, "", {}});
             d = &j.drawings.back();
         } else if (n == "SetCursor" && d) {
             d->at.push_back({Value(op, "Point", 0), Value(op, "Point", 1)});
@@ -342,6 +346,7 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
             if (std::string(r.printer) == "Colour") {
                 EXPECT_EQ(d.rop, 252);
                 EXPECT_TRUE(d.pattern) << "the watermark pattern";
+                EXPECT_NEAR(d.patternFrame, 1, 1e-4) << "the pattern defined in the sheet's unscaled frame";
                 EXPECT_EQ(d.palette, (std::vector<double>{def.red, def.green, def.blue, 255, 255, 255}));
             } else {
                 EXPECT_EQ(d.rop, 236);

@@ -340,6 +340,49 @@ TEST_F(WmFlow, ColoursAndThePattern)
     }
 }
 
+// The frame each part of a colour watermark is drawn in, as a scale of the sheet's: the pattern
+// is always defined unscaled, the text in the sub-page's frame unless the bitmap font comes
+// scaled to it, and the sub-page's frame is back at the end.
+TEST_F(WmFlow, FramesOfThePatternAndTheText)
+{
+    struct Row {
+        const char *name;
+        BOOL nup;
+        BYTE ttDownload;  // 1 outline, 0 bitmap (scaled to the sub-page under N-up)
+        double text;      // the text's frame
+    } rows[] = {
+        {"N-up off, outline", FALSE, 1, 1},
+        {"N-up off, bitmap", FALSE, 0, 1},
+        {"N-up, outline", TRUE, 1, 0.5},
+        {"N-up, bitmap scaled to the sub-page", TRUE, 0, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        mem_.writes.clear();
+        DeleteWMObject(pWm_);
+        pWm_ = dev_.pWm = WM_CreateWMObject();
+        Dm()->wEmulation = DMEMU_PCLXL | DMEMU_COLOR;
+        Dm()->bTTDownload = r.ttDownload;
+        dev_.fNup = r.nup;
+        dev_.lScaleX = dev_.lScaleY = r.nup ? 500 : 1000;
+        Define("0,0,0,240,50,0,0,400,0,24,DejaVu Sans,AB");
+        ASSERT_TRUE(Page(1));
+        double frame = r.nup ? 0.5 : 1, atPattern = -1, atText = -1;
+        for (const PxlItem &op : Ops()) {
+            const std::string n = PxlOperatorName(op.tag);
+            if (n == "SetPageScale")
+                frame *= V(op, "PageScale");
+            else if (n == "BeginRastPattern")
+                atPattern = frame;
+            else if (n == "Text" && atText < 0)
+                atText = frame;
+        }
+        EXPECT_NEAR(atPattern, 1, 1e-4) << "the pattern's frame";
+        EXPECT_NEAR(atText, r.text, 1e-4) << "the text's frame";
+        EXPECT_NEAR(frame, r.nup ? 0.5 : 1, 1e-4) << "the frame at the end";
+    }
+}
+
 TEST_F(WmFlow, OneCharacterAtATime)
 {
     Define("0,0,0,0,-50,-50,0,400,0,24,DejaVu Sans,A AB");
