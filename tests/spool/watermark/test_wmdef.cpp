@@ -250,7 +250,7 @@ TEST_F(WmDef, IniFilesAsOutsideInput)
         {"a value cut before its text by the buffer is skipped", true,
          head + "z=1,0," + zeros395 + ",0,0,0,0,400,0,12,Face,LOST\n" + one, {u"ONE"}},
         {"binary bytes and NULs", true,
-         head + std::string("\xff\xfe\x00\x01junk\n", 9) + one + std::string("b=0,0,0\x00,0,0,0,0,400,0,12,Face,NUL\n", 37) +
+         head + std::string("\xff\xfe\x00\x01junk\n", 9) + one + std::string("b=0,0,0\x00,0,0,0,0,400,0,12,Face,NUL\n", 35) +
              "\x80\x81=\x82\n" + "c=0,0,0,0,0,0,0,400,0,12,Face,THREE\n",
          {u"ONE", u"THREE"}},
         {"Windows line ends", true, "[Watermarks]\r\na=0,0,0,0,0,0,0,400,0,12,Face,ONE\r\nb=0,0,0,0,0,0,0,400,0,12,Face,TWO\r\n",
