@@ -2,7 +2,8 @@
 // read back with the stream reader: the watermark's font is downloaded once a job, before its
 // first use, and removed once after its last; every sub-page (or the first page's alone) draws
 // the text in that sub-page's frame, in grey on the monochrome printer and through the
-// watermark pattern on the colour one; a sorted (booklet) job too.
+// watermark pattern on the colour one; a sorted (booklet) job too. A watermark that nothing
+// defines leaves the job without one.
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
 #include "tools/pxldump/pxlcheck.h"
@@ -353,6 +354,43 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
                 EXPECT_TRUE(d.grey);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A watermark number that neither the plug-in nor the INI file defines, or an INI file gone:
+// the job prints whole, without a watermark.
+TEST_F(KtqprintWatermark, AWatermarkNoneDefinesPrintsTheJobWithoutOne)
+{
+    struct Row {
+        const char *name;
+        const char *printer;
+        int watermark;
+        bool removeIni;
+    } rows[] = {
+        {"past the INI file's", "Mono", 6, false},
+        {"the largest number", "Colour", 65535, false},
+        {"the INI file gone", "Mono", 4, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.removeIni)
+            remove((machine_ + "/c/WINDOWS/hollis24.INI").c_str());
+        ChildResult c = Run({"print", "--machine", machine_, "--name", r.printer, "--pages", "3", "--set",
+                             "Watermark=" + std::to_string(r.watermark), "--set", "PagesPerSheet=2"});
+        ASSERT_EQ(c.status, 0) << c.err;
+        const std::string bytes = HostRead(Out(r.printer));
+        PxlJob pxl;
+        ASSERT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &pxl, PXL_SCOPE_JOB))
+            << pxl.message;
+        const Job j = Read(pxl);
+        EXPECT_EQ(j.subs.size(), 3u);
+        EXPECT_TRUE(j.downloads.empty());
+        EXPECT_TRUE(j.removals.empty());
+        EXPECT_TRUE(j.drawings.empty());
     }
 }
 
