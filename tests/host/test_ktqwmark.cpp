@@ -357,10 +357,6 @@ TEST_F(KtqprintWatermark, NupAndBookletJobsDrawTheWatermarkOnEachSubPage)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A watermark number that neither the plug-in nor the INI file defines, or an INI file gone:
 // the job prints whole, without a watermark.
 TEST_F(KtqprintWatermark, AWatermarkNoneDefinesPrintsTheJobWithoutOne)
