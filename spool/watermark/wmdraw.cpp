@@ -116,9 +116,10 @@ BOOL ResetWaterMarkColor(WMDEV *dev)
     return fOk;
 }
 
-BOOL PCLXL_SetWMPatternBrush(WMDEV *dev)
+BOOL PCLXL_SetWMPatternBrush(WMDEV *dev, BOOL fScaled)
 {
-    BOOL fUnscale = dev->fNup;
+    // The pattern is defined in the sheet's unscaled frame: a scaled watermark is already in it.
+    BOOL fUnscale = dev->fNup && !fScaled;
     BOOL fOk = (!fUnscale || UndoScale(dev)) &&
                PCLBeginRastPattern(dev->xl, WM_PATTERN_SIZE, WM_PATTERN_SIZE, WM_PATTERN_SIZE,
                                    WM_PATTERN_SIZE, XL_PATTERN_ID, 0) &&
@@ -163,7 +164,7 @@ BOOL PCLXL_SendWaterMarkCommands(WMDEV *dev, tagWMOBJECT *wm, const tagWMDEF *de
             c->dwOneBit0 = c->dwOneBit1 = XL_GS_NONE_ONEBIT;
             c->bColorSpace = XL_GS_NONE_COLOR;
             fOk = SetOneBitPalette(xl, Colour(def), WM_WHITE, XL_SPACE_RGB) && fOk;
-            fOk = PCLXL_SetWMPatternBrush(dev) && fOk;
+            fOk = PCLXL_SetWMPatternBrush(dev, fScaled) && fOk;
             fOk = PCLSetPaintTxMode(xl, XL_TX_TRANSPARENT) && PCLSetSourceTxMode(xl, XL_TX_TRANSPARENT) && fOk;
         }
     } else {

@@ -32,8 +32,10 @@ BOOL PCLXL_SendWaterMarkCommands(WMDEV *dev, tagWMOBJECT *wm, const tagWMDEF *de
 // The grey brush of a colour on a monochrome device.
 BOOL SetWaterMarkColor(WMDEV *dev, DWORD dwColour);
 BOOL ResetWaterMarkColor(WMDEV *dev);
-// The watermark's raster pattern as the brush.
-BOOL PCLXL_SetWMPatternBrush(WMDEV *dev);
+// The watermark's raster pattern as the brush, defined in the sheet's unscaled frame: under
+// N-up the sub-page's scale is undone around it unless the watermark is scaled (drawn with the
+// scale already undone).
+BOOL PCLXL_SetWMPatternBrush(WMDEV *dev, BOOL fScaled);
 // The sub-page scale undone and put back.
 BOOL UndoScale(WMDEV *dev);
 BOOL RedoScale(WMDEV *dev);

@@ -2,13 +2,16 @@
 // a sheet change forced by a new tray, layout mode 2's half sheets, covers, inserted and
 // interleaved sheets, the back cover, each read back with the stream reader. A job whose
 // layout word asks for reordering is recorded by the framing and printed by the job sorter
-// at its end, in the sorter's order.
+// at its end, in the sorter's order, with the watermark fonts its printed order needs.
 #include "pclxl/xlattrid.h"
 #include "pclxl/xlops.h"
 #include "platform/kernel/plat_setup.h"
 #include "tests/spool/splfixture.h"
 
+#include <math.h>
+
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -250,6 +253,88 @@ TEST_F(SplPageTest, WatermarkOnEveryPage)
     EXPECT_EQ(seq, (std::vector<std::string>{"BeginPage", "BeginFontHeader", "SetFont", "EndPage", "BeginPage",
                                              "SetFont", "EndPage", "RemoveFont", "EndSession"}));
     EXPECT_EQ(TP_CountOf("OEM_GetWmarkParamsEx"), 1) << "the definition is read once a job";
+}
+
+// A job whose sub-pages change their scale part way (its third and fourth pages are landscape,
+// which takes another share of the sheet): each key gets its own font, and in a sorted job the
+// replay in the new order has the right font in the printer at every drawing, removing one and
+// downloading the other wherever the order switches between them. The key of a drawing is the
+// scale it undoes for its bitmap font.
+TEST_F(SplPageTest, WatermarkFontsFollowTheReplay)
+{
+    machine_.Install("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", PLAT_FONTS_DIR u"\\DejaVuSans.ttf");
+    ASSERT_TRUE(PLAT_RegSetFontValue(u"Arial (TrueType)", u"DejaVuSans.ttf"));
+    struct Row {
+        const char *name;
+        Change settings;
+        std::vector<int> order;  // the pages as printed
+        int downloads;
+    } rows[] = {
+        {"2-up, as it comes", [](PrivateDevmode &d) { d.bNup = 2; }, {1, 2, 3, 4, 5, 6}, 3},
+        {"2-up into the reversing bin", [](PrivateDevmode &d) {
+             d.bNup = 2;
+             d.iOutputBin = SPLTEST_BIN_REAR;
+         }, {5, 6, 3, 4, 1, 2}, 3},
+        {"booklet: the landscape pages come apart", [](PrivateDevmode &d) { d.wBooklet = 1; }, {4, 5, 6, 3, 2, 1}, 4},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TP_Reset();
+        SplSettings s = Defaults();
+        r.settings(s.Dm());
+        s.Dm().iWatermark = 1;
+        SplJob job(this, s);
+        ASSERT_TRUE(job.Start());
+        for (int i = 1; i <= (int)r.order.size(); i++) {
+            // Settings sent with a page reach the header of the page after it.
+            if (i == 3 || i == 5)
+                job.Set().Dm().dmPublic.dmOrientation = i == 3 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+            ASSERT_TRUE(job.Page()) << i;
+        }
+        ASSERT_TRUE(job.End());
+        PxlJob pxl = Read(Output());  // the checker refuses a font defined twice or used removed
+
+        std::vector<int> pages;
+        std::vector<double> keys;      // each drawing's, in order
+        double key = 0, fontKey = 0;   // the last scale undone; the font's key, 0 none
+        bool defined = false, fresh = false;
+        int downloads = 0, removals = 0;
+        for (const PxlItem *op : PxlOperators(pxl)) {
+            const std::string n = PxlOperatorName(op->tag) ? PxlOperatorName(op->tag) : "?";
+            const PxlAttr *font = op->Find(XL_ATTR_FONTNAME);
+            const bool wm = font && font->values.size() == 16 && font->values[0] == 'W';
+            if (n == "SetPenWidth") {
+                pages.push_back((int)op->Find(XL_ATTR_PENWIDTH)->values[0]);
+            } else if (n == "SetPageScale" && op->Find(XL_ATTR_PAGESCALE)->values[0] > 1) {
+                key = op->Find(XL_ATTR_PAGESCALE)->values[0];
+            } else if (n == "BeginFontHeader" && wm) {
+                downloads++;
+                defined = fresh = true;
+            } else if (n == "RemoveFont" && wm) {
+                removals++;
+                defined = false;
+            } else if (n == "SetFont" && wm) {
+                ASSERT_TRUE(defined) << "drawing " << keys.size() << " without its font";
+                if (fresh)
+                    fontKey = key;
+                fresh = false;
+                EXPECT_NEAR(key, fontKey, 1e-4) << "drawing " << keys.size() << " with another key's font";
+                keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(pages, r.order);
+        ASSERT_EQ(keys.size(), r.order.size()) << "a drawing a page";
+        std::set<long> distinct;
+        int switches = 0;
+        for (size_t i = 0; i < keys.size(); i++) {
+            distinct.insert(lround(keys[i] * 1000));
+            switches += i > 0 && fabs(keys[i] - keys[i - 1]) > 1e-4;
+        }
+        EXPECT_EQ(distinct.size(), 2u) << "two keys";
+        EXPECT_EQ(downloads, r.downloads);
+        EXPECT_EQ(downloads, switches + 1) << "a download where the key changes";
+        EXPECT_EQ(removals, downloads);
+    }
 }
 
 }  // namespace

@@ -128,6 +128,68 @@ TEST_F(WmAds, RecordsOfATextWithASpace)
     EXPECT_EQ(g_tags.size(), 0u) << "not a sorted job";
 }
 
+// Object records come from the GDI-emulation kind alone, with or without its colour and
+// renderer bits; the PCL XL kinds draw with operators instead, PostScript draws nothing and
+// succeeds, the PCL 5 family and unknown kinds fail without output. The definition's colour
+// and the glyphs with a bitmap fill the records.
+TEST_F(WmAds, ObjectRecordsForATableOfKinds)
+{
+    const char *kBlueAB = "0,0,0,240,50,0,0,400,0,24,DejaVu Sans,AB";
+    struct Row {
+        const char *name;
+        WORD emulation;
+        const char *fields;
+        bool ok;
+        int glyphs;        // -1: no object records at all
+        DWORD colour;      // of the colour record, 0x00BBGGRR
+        bool xl;           // PCL XL output
+    } rows[] = {
+        {"GDI emulation", DMEMU_GDI, kBlueAB, true, 2, 0xFF0000, false},
+        {"GDI emulation in colour", DMEMU_GDI | DMEMU_COLOR, kBlueAB, true, 2, 0xFF0000, false},
+        {"GDI emulation with a renderer", DMEMU_GDI | DMEMU_RENDERER, kBlueAB, true, 2, 0xFF0000, false},
+        {"GDI emulation, red", DMEMU_GDI, "0,0,0,0,50,0,0,400,0,24,DejaVu Sans,AB", true, 2, 0x0000FF, false},
+        {"GDI emulation, grey", DMEMU_GDI, "0,0,0,0,-50,0,0,400,0,24,DejaVu Sans,AB", true, 2, 0x7F7F7F, false},
+        {"GDI emulation, a text of blanks (the INI value's are trimmed) is none", DMEMU_GDI,
+         "0,0,0,240,50,0,0,400,0,24,DejaVu Sans,   ", false, -1, 0, false},
+        {"GDI emulation, repeated characters each placed", DMEMU_GDI, "0,0,0,240,50,0,0,400,0,24,DejaVu Sans,AAA",
+         true, 3, 0xFF0000, false},
+        {"PCL XL", DMEMU_PCLXL, kBlueAB, true, -1, 0, true},
+        {"PCL XL in colour", DMEMU_PCLXL | DMEMU_COLOR, kBlueAB, true, -1, 0, true},
+        {"PostScript", DMEMU_POSTSCRIPT, kBlueAB, true, -1, 0, false},
+        {"PostScript in colour", DMEMU_POSTSCRIPT | DMEMU_COLOR, kBlueAB, true, -1, 0, false},
+        {"PCL 5", 1, kBlueAB, false, -1, 0, false},
+        {"PCL 5e", 2, kBlueAB, false, -1, 0, false},
+        {"no kind", 0, kBlueAB, false, -1, 0, false},
+        {"an unknown kind", 0x0020, kBlueAB, false, -1, 0, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Dm()->wEmulation = r.emulation;
+        mem_.writes.clear();
+        EXPECT_EQ(Draw(r.fields), r.ok);
+        EXPECT_EQ(!mem_.writes.empty(), r.xl);
+        if (r.glyphs < 0) {
+            EXPECT_TRUE(g_records.empty());
+            continue;
+        }
+        ASSERT_EQ(g_records.size(), (size_t)r.glyphs + 2);
+        EXPECT_EQ(g_records.front().type, ADS_WM_COLOR);
+        ASSERT_EQ(g_records.front().payload.size(), (size_t)ADS_WM_COLOR_SIZE);
+        EXPECT_EQ(Le32(g_records.front().payload, 0), ADS_WM_COLOR_FLAGS);
+        EXPECT_EQ(Le32(g_records.front().payload, 8), r.colour);
+        for (int i = 0; i < r.glyphs; i++) {
+            EXPECT_EQ(g_records[1 + i].type, ADS_WM_GLYPH);
+            EXPECT_EQ(Le16(g_records[1 + i].payload, 14), (uint32_t)i) << "glyph number";
+        }
+        const Record &p = g_records.back();
+        EXPECT_EQ(p.type, ADS_WM_PLACEMENT);
+        ASSERT_EQ(p.payload.size(), 12u + 12 * r.glyphs);
+        EXPECT_EQ(Le32(p.payload, 8), (uint32_t)r.glyphs);
+        for (int i = 0; i < r.glyphs; i++)
+            EXPECT_EQ(Le32(p.payload, 12 + 12 * i + 8), (uint32_t)i) << "placement of glyph " << i;
+    }
+}
+
 TEST_F(WmAds, RotatedQuarterTurn)
 {
     ASSERT_TRUE(Draw("0,0,0,240,50,0,0,400,0,24,DejaVu Sans,HH"));

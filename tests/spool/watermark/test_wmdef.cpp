@@ -226,6 +226,57 @@ TEST_F(WmDef, DamagedValuesAreSkippedAndNumbersMoveDown)
     EXPECT_FALSE(GetWaterMarkInfo(Dm(TP_EMPTY, 5), &w, &flags));
 }
 
+// The INI file as outside input: missing, empty, cut short, with lines longer than the value
+// buffer (399 characters are read), binary bytes, Windows line ends and ANSI text. Each row's
+// valid watermarks, in order.
+TEST_F(WmDef, IniFilesAsOutsideInput)
+{
+    const std::string head = "[Watermarks]\n", one = "a=0,0,0,0,0,0,0,400,0,12,Face,ONE\n";
+    const std::string zeros360(360, '0'), zeros395(395, '0');
+    struct Row {
+        const char *name;
+        bool file;
+        std::string text;
+        std::vector<std::u16string> texts;
+    } rows[] = {
+        {"no file", false, "", {}},
+        {"an empty file", true, "", {}},
+        {"no such section", true, "[Other]\n" + one, {}},
+        {"cut inside the last value's face", true, head + one + "b=0,0,0,0,0,0,0,400,0,12,Fa", {u"ONE"}},
+        {"cut inside the last value's text", true, head + one + "b=0,0,0,0,0,0,0,400,0,12,Face,TW", {u"ONE", u"TW"}},
+        {"a value past its 400-character buffer loses its end", true,
+         head + "a=1,0," + zeros360 + ",0,0,0,0,400,0,12,Face,ABCDEFGHIJKLMNOPQRST\n" + "b=0,0,0,0,0,0,0,400,0,12,Face,TWO\n",
+         {u"ABCDEFGHIJKL", u"TWO"}},
+        {"a value cut before its text by the buffer is skipped", true,
+         head + "z=1,0," + zeros395 + ",0,0,0,0,400,0,12,Face,LOST\n" + one, {u"ONE"}},
+        {"binary bytes and NULs", true,
+         head + std::string("\xff\xfe\x00\x01junk\n", 9) + one + std::string("b=0,0,0\x00,0,0,0,0,400,0,12,Face,NUL\n", 35) +
+             "\x80\x81=\x82\n" + "c=0,0,0,0,0,0,0,400,0,12,Face,THREE\n",
+         {u"ONE", u"THREE"}},
+        {"Windows line ends", true, "[Watermarks]\r\na=0,0,0,0,0,0,0,400,0,12,Face,ONE\r\nb=0,0,0,0,0,0,0,400,0,12,Face,TWO\r\n",
+         {u"ONE", u"TWO"}},
+        {"ANSI text", true, head + "a=0,0,0,0,0,0,0,400,0,12,Face,\xc9PREUVE \x80\n", {u"\u00c9PREUVE \u20ac"}},
+    };
+    const std::u16string path = std::u16string(winDir_) + u"\\KTWMARK.INI";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        DeleteFileW(path.c_str());
+        if (r.file)
+            Ini(u"KTWMARK.INI", r.text);
+        WMDEFLIST *pList = ReadWaterMarks(Dm(TP_EMPTY, 1));
+        std::vector<std::u16string> texts;
+        for (DWORD i = 0; pList && i < pList->cDefs; i++)
+            texts.push_back(pList->aDefs[i].szText);
+        if (pList)
+            DRVLIB_FreeBlock(pList);
+        EXPECT_EQ(texts, r.texts);
+        tagWMDEF w;
+        DWORD flags;
+        EXPECT_EQ(GetWaterMarkInfo(Dm(TP_EMPTY, 1), &w, &flags), !r.texts.empty());
+        EXPECT_FALSE(GetWaterMarkInfo(Dm(TP_EMPTY, (WORD)(r.texts.size() + 1)), &w, &flags)) << "beyond the count";
+    }
+}
+
 TEST_F(WmDef, KeyListLongerThanItsFirstBuffer)
 {
     // 120 keys of 24 characters need two growths of the key buffer.
@@ -283,6 +334,12 @@ TEST_F(WmDef, PlugInDefinitionsAreBroughtIntoRange)
         {"as the plug-in gives it", TP_FULL, {}, 450, 48, 600, 10, 20, 30, 0, "FULL Ex", 1},
         {"angle 4000, size 2", TP_FULL, {{"angle", 4000}, {"size", 2}}, 3599, 6, 600, 10, 20, 30, 0, "FULL Ex", 1},
         {"negative angle, size 1000", TP_FULL, {{"angle", -1}, {"size", 1000}}, 0, 999, 600, 10, 20, 30, 0, "FULL Ex", 1},
+        {"the last values in range kept", TP_FULL, {{"angle", 3599}, {"size", 999}, {"red", 255}, {"green", 0}},
+         3599, 999, 600, 255, 0, 30, 0, "FULL Ex", 1},
+        {"the first values in range kept", TP_FULL, {{"angle", 0}, {"size", 6}, {"red", 0}, {"blue", 255}},
+         0, 6, 600, 0, 20, 255, 0, "FULL Ex", 1},
+        {"one past each end", TP_FULL, {{"angle", 3600}, {"size", 5}, {"red", 256}, {"green", -1}},
+         3599, 6, 600, 255, 0, 30, 0, "FULL Ex", 1},
         {"colours beyond 0..255", TP_FULL, {{"red", -5}, {"green", 256}, {"blue", 1 << 30}}, 450, 48, 600, 0, 255, 255, 0, "FULL Ex", 1},
         {"weight -1 and bold", TP_FULL, {{"weight", -1}, {"style", 3}}, 450, 48, 700, 10, 20, 30, 255, "FULL Ex", 1},
         {"weight -1 without bold", TP_FULL, {{"weight", -1}, {"style", 1}}, 450, 48, 400, 10, 20, 30, 255, "FULL Ex", 1},
@@ -314,6 +371,21 @@ TEST_F(WmDef, PlugInDefinitionsAreBroughtIntoRange)
         TP_CALL c;
         ASSERT_TRUE(LastCall(proc, &c)) << r.name;
         EXPECT_EQ(c.adwArg[0], 2u) << r.name << ": the DEVMODE's watermark number";
+    }
+
+    // Offsets are the plug-in's, whatever their size.
+    struct Offset {
+        LONG x, y;
+    } offsets[] = {{0, 0}, {-720, 1440}, {INT_MAX, INT_MIN}};
+    for (const Offset &o : offsets) {
+        TP_Reset();
+        TP_SetAnswer("OEM_GetWmarkParamsEx.x", o.x);
+        TP_SetAnswer("OEM_GetWmarkParamsEx.y", o.y);
+        tagWMDEF w;
+        DWORD flags;
+        ASSERT_TRUE(GetWaterMarkInfo(Dm(TP_FULL, 1), &w, &flags));
+        EXPECT_EQ(w.lX, o.x);
+        EXPECT_EQ(w.lY, o.y);
     }
 
     // A plug-in that knows no such watermark leaves it to the INI file.

@@ -340,6 +340,49 @@ TEST_F(WmFlow, ColoursAndThePattern)
     }
 }
 
+// The frame each part of a colour watermark is drawn in, as a scale of the sheet's: the pattern
+// is always defined unscaled, the text in the sub-page's frame unless the bitmap font comes
+// scaled to it, and the sub-page's frame is back at the end.
+TEST_F(WmFlow, FramesOfThePatternAndTheText)
+{
+    struct Row {
+        const char *name;
+        BOOL nup;
+        BYTE ttDownload;  // 1 outline, 0 bitmap (scaled to the sub-page under N-up)
+        double text;      // the text's frame
+    } rows[] = {
+        {"N-up off, outline", FALSE, 1, 1},
+        {"N-up off, bitmap", FALSE, 0, 1},
+        {"N-up, outline", TRUE, 1, 0.5},
+        {"N-up, bitmap scaled to the sub-page", TRUE, 0, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        mem_.writes.clear();
+        DeleteWMObject(pWm_);
+        pWm_ = dev_.pWm = WM_CreateWMObject();
+        Dm()->wEmulation = DMEMU_PCLXL | DMEMU_COLOR;
+        Dm()->bTTDownload = r.ttDownload;
+        dev_.fNup = r.nup;
+        dev_.lScaleX = dev_.lScaleY = r.nup ? 500 : 1000;
+        Define("0,0,0,240,50,0,0,400,0,24,DejaVu Sans,AB");
+        ASSERT_TRUE(Page(1));
+        double frame = r.nup ? 0.5 : 1, atPattern = -1, atText = -1;
+        for (const PxlItem &op : Ops()) {
+            const std::string n = PxlOperatorName(op.tag);
+            if (n == "SetPageScale")
+                frame *= V(op, "PageScale");
+            else if (n == "BeginRastPattern")
+                atPattern = frame;
+            else if (n == "Text" && atText < 0)
+                atText = frame;
+        }
+        EXPECT_NEAR(atPattern, 1, 1e-4) << "the pattern's frame";
+        EXPECT_NEAR(atText, r.text, 1e-4) << "the text's frame";
+        EXPECT_NEAR(frame, r.nup ? 0.5 : 1, 1e-4) << "the frame at the end";
+    }
+}
+
 TEST_F(WmFlow, OneCharacterAtATime)
 {
     Define("0,0,0,0,-50,-50,0,400,0,24,DejaVu Sans,A AB");
@@ -467,6 +510,12 @@ TEST_F(WmFind, TrueTypeFileLookup)
 TEST_F(WmFind, FaceNamesInFiles)
 {
     const Bytes pair = MakeCollection({HostFont("DejaVuSans.ttf"), HostFont("DejaVuSans-Bold.ttf")});
+    const Bytes serif = HostFont("DejaVuSerif.ttf");
+    const TableRef name = FindTable(serif, "name");
+    auto Damaged = [](Bytes b, const std::function<void(Bytes &)> &damage) {
+        damage(b);
+        return b;
+    };
     struct Row {
         const char *name;
         Bytes file;
@@ -480,6 +529,16 @@ TEST_F(WmFind, FaceNamesInFiles)
         {"the second face of a collection", pair, u"DejaVu Sans Bold", true, Get32(pair, 16)},
         {"a file cut in its directory", Bytes(pair.begin(), pair.begin() + 40), u"DejaVu Sans", false, 0},
         {"empty", Bytes(), u"DejaVu Sans", false, 0},
+        {"no name table", Damaged(serif, [&](Bytes &b) { memcpy(&b[name.entry], "xame", 4); }), u"DejaVu Serif", false, 0},
+        {"a name table past the file", Damaged(serif, [&](Bytes &b) { Put32(b, name.entry + 8, 0xFFFFFFF0u); }),
+         u"DejaVu Serif", false, 0},
+        {"name strings past the file", Damaged(serif, [&](Bytes &b) { Put16(b, name.offset + 4, 0xFFFF); }),
+         u"DejaVu Serif", false, 0},
+        // Four bytes an offset: this count wraps to 4 bytes in 32 bits.
+        {"a collection of more faces than its file holds is refused",
+         Damaged(pair, [](Bytes &b) { Put32(b, 8, 0x40000001u); }), u"DejaVu Sans Bold", false, 0},
+        {"a collection whose face offset is past the file", Damaged(pair, [](Bytes &b) { Put32(b, 16, 0xFFFFFFF0u); }),
+         u"DejaVu Sans Bold", false, 0},
     };
     for (const Row &r : rows) {
         PutFile(u"C:\\MORE\\face.ttf", r.file);
@@ -492,6 +551,51 @@ TEST_F(WmFind, FaceNamesInFiles)
         }
         CloseHandle(h);
     }
+}
+
+// The installed font file as outside input: missing, empty, cut short or pointing past itself,
+// the page prints without a watermark and sends nothing of one; the next page, with the file
+// mended, gets it.
+TEST_F(WmFind, DamagedFontFilesLeaveThePageWithoutAWatermark)
+{
+    const Bytes f = HostFont("DejaVuSans.ttf");
+    const TableRef cmap = FindTable(f, "cmap");
+    struct Row {
+        const char *name;
+        bool file;
+        std::function<void(Bytes &)> damage;
+    } rows[] = {
+        {"no file behind the value", false, [](Bytes &) {}},
+        {"an empty file", true, [](Bytes &b) { b.clear(); }},
+        {"cut inside its directory", true, [](Bytes &b) { b.resize(40); }},
+        {"cut inside its last table", true, [](Bytes &b) { b.resize(b.size() - 1); }},
+        {"a table past the file", true, [&](Bytes &b) { Put32(b, cmap.entry + 8, 0xFFFFFFF0u); }},
+        {"more tables than the file holds", true, [](Bytes &b) { Put16(b, 4, 0xFFFF); }},
+    };
+    ASSERT_TRUE(PLAT_RegSetFontValue(u"Broken Sans (TrueType)", u"C:\\MORE\\broken.ttf"));
+    Define("0,0,0,0,-50,-50,0,400,0,24,Broken Sans,AB");
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        DeleteWMObject(pWm_);
+        pWm_ = dev_.pWm = WM_CreateWMObject();
+        mem_.writes.clear();
+        DeleteFileW(u"C:\\MORE\\broken.ttf");
+        if (r.file) {
+            Bytes b = f;
+            r.damage(b);
+            PutFile(u"C:\\MORE\\broken.ttf", b);
+        }
+        EXPECT_FALSE(Page(1));
+        EXPECT_TRUE(mem_.writes.empty()) << "nothing of a watermark sent";
+        PutFile(u"C:\\MORE\\broken.ttf", f);
+        ASSERT_TRUE(Page(2));
+        ASSERT_TRUE(WM_DocumentEnd(&dev_));
+        std::vector<PxlItem> ops = Ops();
+        EXPECT_EQ(Count(ops, "BeginFontHeader"), 1);
+        EXPECT_EQ(Count(ops, "Text"), 2);
+        EXPECT_EQ(Count(ops, "RemoveFont"), 1);
+    }
+    PLAT_RegSetFontValue(u"Broken Sans (TrueType)", nullptr);
 }
 
 }  // namespace
