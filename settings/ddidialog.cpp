@@ -57,6 +57,20 @@ BOOL DDIAttachCopyBack(PrivateDevmode *pdm, PrivateDevmode *pTarget, DWORD cbTar
     return ok;
 }
 
+PrivateDevmode *DDIGetCopyBack(const PrivateDevmode *pdm, DWORD *pcbTarget)
+{
+    *pcbTarget = 0;
+    if (!pdm || !pdm->pCopyBack)
+        return nullptr;
+    EnterCriticalSection(TableLock());
+    const CopyBack *c = Find(pdm);
+    PrivateDevmode *t = c && c->pTarget == pdm->pCopyBack ? c->pTarget : nullptr;
+    if (t)
+        *pcbTarget = c->cbTarget;
+    LeaveCriticalSection(TableLock());
+    return t;
+}
+
 void DDIDetachCopyBack(PrivateDevmode *pdm)
 {
     if (!pdm)

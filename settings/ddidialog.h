@@ -27,6 +27,9 @@ struct PrivateDevmode;
 // with 668 cleared, for a NULL argument or when the table is full. A target already
 // registered for pdm is replaced.
 BOOL DDIAttachCopyBack(PrivateDevmode *pdm, PrivateDevmode *pTarget, DWORD cbTarget);
+// The copy-back target registered for pdm when its 668 still names it, with the size it was
+// registered with in *pcbTarget; NULL and 0 otherwise.
+PrivateDevmode *DDIGetCopyBack(const PrivateDevmode *pdm, DWORD *pcbTarget);
 // Clears pdm's copy-back target and forgets it; nothing for NULL.
 void DDIDetachCopyBack(PrivateDevmode *pdm);
 
