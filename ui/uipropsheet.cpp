@@ -136,18 +136,19 @@ LONG SimpleDocumentProperties(DOCUMENTPROPERTYHEADER *pHeader)
         PrivateDevmode *pdm = GetDM(pHeader->hPrinter, pHeader->pdmIn, pHeader->pszPrinterName);
         if (!pdm)
             return UI_SHEET_FAILED;
-        LONG r = UI_SHEET_DONE;
+        BOOL fRoom = TRUE;
         if (pHeader->fMode & (DM_UPDATE | DM_COPY)) {
             const DWORD cb = ENV_DevmodeTotal(pdm);
-            if (OutSize(pHeader) >= cb) {
+            fRoom = OutSize(pHeader) >= cb;
+            if (fRoom)
                 ENV_DupeDevmode((PrivateDevmode *)pHeader->pdmOut, pdm, cb);
-            } else {
-                SetLastError(ERROR_INSUFFICIENT_BUFFER);
-                r = UI_SHEET_FAILED;
-            }
         }
         ENV_FreeDevmode(pdm);
-        return r;
+        if (!fRoom) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return UI_SHEET_FAILED;
+        }
+        return UI_SHEET_DONE;
     }
     const LONG cb = OEMTotalDevmodeSize(pHeader->pszPrinterName, (DWORD)(UINT_PTR)pHeader->hPrinter);
     if (cb <= 0)
