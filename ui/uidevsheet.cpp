@@ -130,13 +130,8 @@ LONG WINAPI DrvDevicePropertySheets(PROPSHEETUI_INFO *pInfo, LPARAM lParam)
         return DevInit(pInfo, pHeader);
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
         return UI_SheetInfoHeader(lParam, lpszBuf);
-    case PROPSHEETUI_REASON_SET_RESULT: {
-        const SETRESULT_INFO *pResult = (const SETRESULT_INFO *)lParam;
-        if (!pResult)
-            return UI_SHEET_FAILED;
-        pInfo->Result = (ULONG_PTR)pResult->Result;
-        return UI_SHEET_DONE;
-    }
+    case PROPSHEETUI_REASON_SET_RESULT:
+        return UI_SheetSetResult(pInfo, lParam);
     case PROPSHEETUI_REASON_DESTROY:
         return DevDestroy(pInfo, pHeader);
     default:

@@ -108,6 +108,15 @@ LONG UI_SheetInfoHeader(LPARAM lParam, LPCWSTR pszTitle)
     return UI_SHEET_DONE;
 }
 
+LONG UI_SheetSetResult(PROPSHEETUI_INFO *pInfo, LPARAM lParam)
+{
+    const SETRESULT_INFO *pResult = (const SETRESULT_INFO *)lParam;
+    if (!pResult)
+        return UI_SHEET_FAILED;
+    pInfo->Result = (ULONG_PTR)pResult->Result;
+    return UI_SHEET_DONE;
+}
+
 PrivateDevmode *GetDM(HANDLE hPrinter, DEVMODEW *pdmIn, LPCWSTR pszPrinterName)
 {
     return ENV_CreateInputDMExt(pdmIn, hPrinter, pszPrinterName, INPUTDM_FULL, nullptr);
@@ -225,15 +234,12 @@ static LONG DocSheet(PROPSHEETUI_INFO *pInfo, LPARAM lParam, DOCUMENTPROPERTYHEA
         return DocInit(pInfo, pHeader, pdm, dwEntryType);
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
         return UI_SheetInfoHeader(lParam, lpszBuf);
-    case PROPSHEETUI_REASON_SET_RESULT: {
-        const SETRESULT_INFO *pResult = (const SETRESULT_INFO *)lParam;
-        if (!pResult)
+    case PROPSHEETUI_REASON_SET_RESULT:
+        if (UI_SheetSetResult(pInfo, lParam) != UI_SHEET_DONE)
             return UI_SHEET_FAILED;
-        if (pResult->Result == CPSUI_OK && (pHeader->fMode & (DM_UPDATE | DM_COPY)))
+        if (pInfo->Result == CPSUI_OK && (pHeader->fMode & (DM_UPDATE | DM_COPY)))
             CopyOut(pHeader, pdm);
-        pInfo->Result = (ULONG_PTR)pResult->Result;
         return UI_SHEET_DONE;
-    }
     case PROPSHEETUI_REASON_DESTROY:
         return DocDestroy(pInfo, pHeader, pdm, dwEntryType);
     default:

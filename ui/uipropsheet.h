@@ -21,6 +21,9 @@ BOOL UI_SheetVersionGuard(void);
 // GET_INFO_HEADER: fills the header (lParam) with the flags (no Apply-now, title from the
 // property), the title and this module's instance; 1, or -1 without a header.
 LONG UI_SheetInfoHeader(LPARAM lParam, LPCWSTR pszTitle);
+// SET_RESULT: the sheet's result (lParam, a SETRESULT_INFO) into the info's Result; 1, or -1
+// without it.
+LONG UI_SheetSetResult(PROPSHEETUI_INFO *pInfo, LPARAM lParam);
 
 // The plug-in session reason of a document sheet: OEMSESS_PRINTERDEFAULTS when the caller asks
 // for the user's defaults (DM_USER_DEFAULT, except on Windows 2000) or, on the guarded
