@@ -33,5 +33,9 @@ PrivateDevmode *DDIGetCopyBack(const PrivateDevmode *pdm, DWORD *pcbTarget);
 // Clears pdm's copy-back target and forgets it; nothing for NULL.
 void DDIDetachCopyBack(PrivateDevmode *pdm);
 
+// At the module's process detach: the table's lock, when it was made, is deleted and the table
+// forgotten.
+void DDIDialogDetach(void);
+
 // Stores the DEVMODE as the default of the printer whose handle it carries (620); 1 or 0.
 BOOL SetPrinterEnviron(PrivateDevmode *pdm);

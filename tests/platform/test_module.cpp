@@ -99,7 +99,7 @@ TEST_F(ModuleTest, ProgramPathAsSetUp)
     const DWORD n = GetModuleFileNameW(nullptr, own, 1024);
     ASSERT_GT(n, 0u);
     PLAT_SetProcessPath(u"C:\\WINDOWS\\Explorer.exe");
-    EXPECT_EQ(GetModuleFileNameW(nullptr, name, 1024), 20u);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, name, 1024), 23u);
     EXPECT_EQ(std::u16string(name), u"C:\\WINDOWS\\Explorer.exe");
     EXPECT_EQ(GetModuleFileNameW(nullptr, name, 8), 8u) << "a short buffer as for any name";
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
