@@ -2,6 +2,7 @@
 // document on it, as the spooler and the graphics engine would. Exit status 0 when it did
 // what it was asked, 1 when that failed, 2 for a command line it does not understand.
 #include "host/ktqprintjob.h"
+#include "host/ktqprintprops.h"
 #include "host/ktqprintrender.h"
 #include "host/ktqprintset.h"
 #include "host/ktqprintsetup.h"
@@ -28,6 +29,8 @@ const char kUsage[] =
     "       ktqprint print [--machine DIR] [--name PRINTER] [--pages N] [--trace]\n"
     "                      [--set NAME=VALUE]...\n"
     "       ktqprint settings [--machine DIR] [--name PRINTER]\n"
+    "       ktqprint properties [--machine DIR] [--name PRINTER] [--device]\n"
+    "                           [--set NAME=VALUE]...\n"
     "       ktqprint render [--machine DIR] [--dpi N] [--pages N] OUT.png\n"
     "       ktqprint --help\n"
     "\n"
@@ -36,7 +39,12 @@ const char kUsage[] =
     "         copies to OUTFILE after each job. It then runs the printer's initialisation.\n"
     "print    prints the sample document (vector shapes, bitmaps, text) on the printer through\n"
     "         its graphics module, and writes what reaches the spooler to OUTFILE.\n"
-    "settings lists the printer's settings: each name, its keyword number and its legal values.\n"
+    "settings lists the printer's settings: each name, its keyword number, its value in the\n"
+    "         printer's defaults and its legal values.\n"
+    "properties opens the printer's property sheet as a print dialog would: the document\n"
+    "         settings as the printer's defaults, or with --device its device settings. It\n"
+    "         shows the sheet's title and pages, changes the settings --set gives on them,\n"
+    "         closes the sheet with OK, and the driver stores the printer's defaults.\n"
     "render   draws the sample document with the platform's graphics engine alone onto plain\n"
     "         Letter pages, as they should look on paper, and writes each as a PNG: OUT.png, or\n"
     "         with several pages OUT-1.png, OUT-2.png ... (the text's fonts are the machine's)\n"
@@ -51,13 +59,16 @@ const char kUsage[] =
     "  --dpi N         render at N dots per inch, 36 to 600 (default: 150)\n"
     "  --trace         tell each call into the graphics module, in order\n"
     "  --set NAME=VALUE  print with the setting NAME (as 'settings' lists it) set to VALUE,\n"
-    "                  a number; given again for each setting, applied in order\n";
+    "                  a number (for 'properties': set it on the sheet); given again for each\n"
+    "                  setting, applied in order\n"
+    "  --device        the printer's device sheet in place of its document sheet\n";
 
 struct Args {
     std::string command;
     std::string machine, name, modules, driver, pages, dpi;
     BOOL fTrace = FALSE;
     BOOL fNewSpooler = FALSE;
+    BOOL fDevice = FALSE;
     std::vector<std::string> files;
     std::vector<std::string> sets;  // the --set values, in order
 };
@@ -89,6 +100,10 @@ const Option kPrintOptions[] = {{"--machine", &Args::machine, nullptr},
 const Option kRenderOptions[] = {{"--machine", &Args::machine, nullptr},
                                  {"--dpi", &Args::dpi, nullptr},
                                  {"--pages", &Args::pages, nullptr}};
+const Option kPropertiesOptions[] = {{"--machine", &Args::machine, nullptr},
+                                     {"--name", &Args::name, nullptr},
+                                     {"--device", nullptr, &Args::fDevice},
+                                     {"--set", nullptr, nullptr, &Args::sets}};
 const Option kSettingsOptions[] = {{"--machine", &Args::machine, nullptr}, {"--name", &Args::name, nullptr}};
 
 // Parses the words after the command; 0, or the exit status of a usage error.
@@ -245,6 +260,31 @@ int Settings(int argc, char **argv, Args *a)
     return 0;
 }
 
+int Properties(int argc, char **argv, Args *a)
+{
+    if (int r = ParseOptions(argc, argv, kPropertiesOptions,
+                             sizeof kPropertiesOptions / sizeof kPropertiesOptions[0], a))
+        return r;
+    if (!a->files.empty())
+        return Usage("'properties' takes no file");
+    KTQP_PROPERTIES pp;
+    if (int r = PrinterName(*a, &pp.printer))
+        return r;
+    pp.machine = MachineDir(*a);
+    pp.fDevice = a->fDevice;
+    pp.sets = a->sets;
+    std::string text, msg;
+    const int r = KTQP_Properties(&pp, &text, &msg);
+    if (r == KTQP_SET_USAGE)
+        return Usage(msg);
+    if (r != KTQP_SET_DONE) {
+        fprintf(stderr, "ktqprint: %s\n", msg.c_str());
+        return kExitFailed;
+    }
+    fputs(text.c_str(), stdout);
+    return 0;
+}
+
 // A number from lo to hi of an option, or the usage error.
 int Number(const std::string &text, const char *option, unsigned long lo, unsigned long hi, unsigned long *pValue)
 {
@@ -294,7 +334,7 @@ int main(int argc, char **argv)
             return 0;
         }
     if (argc < 2)
-        return Usage("no command: 'install', 'print', 'settings' or 'render'");
+        return Usage("no command: 'install', 'print', 'settings', 'properties' or 'render'");
     Args a;
     a.command = argv[1];
     if (a.command == "install")
@@ -303,6 +343,8 @@ int main(int argc, char **argv)
         return Print(argc, argv, &a);
     if (a.command == "settings")
         return Settings(argc, argv, &a);
+    if (a.command == "properties")
+        return Properties(argc, argv, &a);
     if (a.command == "render")
         return Render(argc, argv, &a);
     return Usage("unknown command '" + a.command + "'");

@@ -41,6 +41,8 @@ struct KTQP_SETTINGS {
     HANDLE hPrinter = nullptr;
     std::u16string printer;
     std::vector<BYTE> dm;  // never resized once made: the module keeps pointers into it
+    PrivateDevmode *pView = nullptr;  // a DEVMODE of the module's own, in place of dm
+    DWORD cbView = 0;
     BOOL fConfig = FALSE;  // the configuration request attached a configuration
     PFN_DDIGetDWord get = nullptr;
     PFN_DDISetDWord set = nullptr;
@@ -48,8 +50,14 @@ struct KTQP_SETTINGS {
     PFN_DDIGetKeywordNumOptions num = nullptr;
     PFN_DDIGetKeywordOptionTranslation display = nullptr;
 
-    PrivateDevmode *Dm() { return (PrivateDevmode *)dm.data(); }
+    PrivateDevmode *Dm() { return pView ? pView : (PrivateDevmode *)dm.data(); }
     LONG Get(LONG kw) { return get(Dm(), kw); }
+    // A copy of the DEVMODE's bytes.
+    std::vector<BYTE> Bytes()
+    {
+        const BYTE *p = (const BYTE *)Dm();
+        return std::vector<BYTE>(p, p + (pView ? cbView : dm.size()));
+    }
 };
 
 namespace {
@@ -160,7 +168,7 @@ std::string FontMappings(KTQP_SETTINGS *s, LONG)
     const LONG n = s->num(s->Dm(), kKwFontMappingIndex);
     if (n <= 0)
         return "0 to 4";
-    std::vector<BYTE> copy = s->dm;
+    std::vector<BYTE> copy = s->Bytes();
     std::string text;
     for (LONG i = 0; i < n; i++) {
         if (s->set((PrivateDevmode *)copy.data(), kKwFontMappingIndex, i) != 1)
@@ -207,7 +215,7 @@ std::string Halftoning(KTQP_SETTINGS *s, LONG)
 // Whether the setting takes a value, tried on a copy of the settings.
 BOOL Takes(KTQP_SETTINGS *s, LONG kw, LONG v)
 {
-    std::vector<BYTE> copy = s->dm;
+    std::vector<BYTE> copy = s->Bytes();
     PrivateDevmode *pdm = (PrivateDevmode *)copy.data();
     return s->set(pdm, kw, v) == 1 && s->get(pdm, kw) == v;
 }
@@ -455,6 +463,14 @@ template <typename T> BOOL Bind(HMODULE h, const char *name, T *pfn)
     return *pfn != nullptr;
 }
 
+// The module's settings interface into the settings; FALSE when it lacks one.
+BOOL BindInterface(KTQP_SETTINGS *s)
+{
+    return Bind(s->hModule, "DDIGetDWord", &s->get) && Bind(s->hModule, "DDISetDWord", &s->set) &&
+           Bind(s->hModule, "DDIGetString", &s->str) && Bind(s->hModule, "DDIGetKeywordNumOptions", &s->num) &&
+           Bind(s->hModule, "DDIGetKeywordOptionTranslation", &s->display);
+}
+
 } // namespace
 
 BOOL KTQP_OpenSettings(const std::u16string &printer, KTQP_SETTINGS **ppSettings, std::string *pWhy)
@@ -473,10 +489,7 @@ BOOL KTQP_OpenSettings(const std::u16string &printer, KTQP_SETTINGS **ppSettings
     }
     s->hModule = LoadLibraryW(di->pConfigFile);
     PFN_OEMGetConfig getConfig = nullptr;
-    if (!s->hModule || !Bind(s->hModule, "DDIGetDWord", &s->get) || !Bind(s->hModule, "DDISetDWord", &s->set) ||
-        !Bind(s->hModule, "DDIGetString", &s->str) || !Bind(s->hModule, "DDIGetKeywordNumOptions", &s->num) ||
-        !Bind(s->hModule, "DDIGetKeywordOptionTranslation", &s->display) ||
-        !Bind(s->hModule, "_OEMGetConfig@8", &getConfig)) {
+    if (!s->hModule || !BindInterface(s) || !Bind(s->hModule, "_OEMGetConfig@8", &getConfig)) {
         *pWhy = "the printer's interface module has no settings interface (error " +
                 std::to_string(GetLastError()) + ")";
         KTQP_CloseSettings(s);
@@ -506,10 +519,31 @@ BOOL KTQP_OpenSettings(const std::u16string &printer, KTQP_SETTINGS **ppSettings
     return TRUE;
 }
 
+BOOL KTQP_SettingsOf(HMODULE hModule, PrivateDevmode *pdm, KTQP_SETTINGS **ppSettings, std::string *pWhy)
+{
+    *ppSettings = nullptr;
+    KTQP_SETTINGS *s = new KTQP_SETTINGS;
+    s->hModule = hModule;
+    if (!pdm || !BindInterface(s)) {
+        *pWhy = "the module has no settings interface for these settings";
+        delete s;
+        return FALSE;
+    }
+    s->pView = pdm;
+    s->cbView = (DWORD)pdm->dmPublic.dmSize + pdm->dmPublic.dmDriverExtra;
+    s->fConfig = pdm->hCfg != nullptr;
+    *ppSettings = s;
+    return TRUE;
+}
+
 void KTQP_CloseSettings(KTQP_SETTINGS *s)
 {
     if (!s)
         return;
+    if (s->pView) {
+        delete s;
+        return;
+    }
     if (!s->dm.empty()) {
         PrivateDevmode *pdm = s->Dm();
         if (pdm->pszLongName) {
@@ -539,26 +573,35 @@ int KTQP_ApplySetting(KTQP_SETTINGS *s, const std::string &name, const std::stri
         *pWhy = std::string(r->name) + "=" + value + ": not a number; " + r->name + " takes " + legal;
         return KTQP_SET_USAGE;
     }
-    const std::vector<BYTE> before = s->dm;
+    const std::vector<BYTE> before = s->Bytes();
     const LONG result = s->set(s->Dm(), r->kw, v);
     const BOOL taken = (r->rule == kDone ? result == 1 : r->rule == kEcho ? result == v : TRUE) &&
                        s->Get(r->kw) == v;
     if (taken)
         return KTQP_SET_DONE;
     // A setter may have stored something of a value it refused.
-    memcpy(s->dm.data(), before.data(), before.size());
+    memcpy(s->Dm(), before.data(), before.size());
     *pWhy = std::string(r->name) + "=" + value + ": not a value " + r->name + " takes; it takes " + legal;
     return KTQP_SET_USAGE;
 }
 
-const std::vector<BYTE> &KTQP_SettingsBytes(const KTQP_SETTINGS *s)
+BOOL KTQP_SettingValue(KTQP_SETTINGS *s, const std::string &name, LONG *pValue)
 {
-    return s->dm;
+    const Setting *r = Find(name);
+    if (!r)
+        return FALSE;
+    *pValue = s->Get(r->kw);
+    return TRUE;
+}
+
+std::vector<BYTE> KTQP_SettingsBytes(KTQP_SETTINGS *s)
+{
+    return s->Bytes();
 }
 
 BOOL KTQP_FinishSettings(KTQP_SETTINGS *s, std::vector<BYTE> *pDevmode, std::string *pWhy)
 {
-    std::vector<BYTE> v = s->dm;
+    std::vector<BYTE> v = s->Bytes();
     PrivateDevmode *pdm = (PrivateDevmode *)v.data();
     std::string model = s->fConfig ? CfgModel(s) : std::string(pdm->szModelName, strnlen(pdm->szModelName, DM_MODEL_NAME_SIZE));
     ClearReferences(pdm);
@@ -576,7 +619,7 @@ std::string KTQP_ListSettings(KTQP_SETTINGS *s)
     std::string text;
     for (const Setting &r : kSettings) {
         char head[64];
-        snprintf(head, sizeof head, "%-26s %3ld  ", r.name, (long)r.kw);
+        snprintf(head, sizeof head, "%-26s %3ld %11ld  ", r.name, (long)r.kw, (long)s->Get(r.kw));
         text += head + Legal(s, r) + "\n";
     }
     return text;

@@ -23,6 +23,11 @@ struct KTQP_SETTINGS;
 // none, and its settings that need one cannot be set). The machine must be in use. FALSE with
 // the reason.
 BOOL KTQP_OpenSettings(const std::u16string &printer, KTQP_SETTINGS **ppSettings, std::string *pWhy);
+// The settings of a driver DEVMODE the module itself holds (a property sheet's working
+// DEVMODE), changed in place through the module's keyword interface; nothing is loaded, and
+// closing them leaves the module and the DEVMODE as they are. FALSE with the reason.
+struct PrivateDevmode;
+BOOL KTQP_SettingsOf(HMODULE hModule, PrivateDevmode *pdm, KTQP_SETTINGS **ppSettings, std::string *pWhy);
 // Unloads the module and frees what the settings hold; nothing for NULL.
 void KTQP_CloseSettings(KTQP_SETTINGS *pSettings);
 
@@ -32,15 +37,17 @@ void KTQP_CloseSettings(KTQP_SETTINGS *pSettings);
 // its legal values, and the DEVMODE byte for byte as it was.
 int KTQP_ApplySetting(KTQP_SETTINGS *pSettings, const std::string &name, const std::string &value,
                       std::string *pWhy);
-// The DEVMODE as it stands.
-const std::vector<BYTE> &KTQP_SettingsBytes(const KTQP_SETTINGS *pSettings);
+// The value a setting (by name, any letter case) reads now; FALSE for an unknown name.
+BOOL KTQP_SettingValue(KTQP_SETTINGS *pSettings, const std::string &name, LONG *pValue);
+// A copy of the DEVMODE as it stands.
+std::vector<BYTE> KTQP_SettingsBytes(KTQP_SETTINGS *pSettings);
 // The settings a job is printed with: the DEVMODE without the references of this process
 // (section 3 cleared), its checksums set; FALSE with the reason when it is not a valid driver
 // DEVMODE of the printer's model, and then nothing is given.
 BOOL KTQP_FinishSettings(KTQP_SETTINGS *pSettings, std::vector<BYTE> *pDevmode, std::string *pWhy);
 
-// One line a setting: its name, its keyword number and its legal values on this printer
-// ("none: ..." when it has none now), in keyword order.
+// One line a setting: its name, its keyword number, its value now and its legal values on this
+// printer ("none: ..." when it has none now), in keyword order.
 std::string KTQP_ListSettings(KTQP_SETTINGS *pSettings);
 
 // What 'ktqprint print --set NAME=VALUE ...' does before printing: the settings of the job,

@@ -21,13 +21,15 @@ struct CopyBack {
 
 CopyBack gaCopyBack[DDI_COPYBACK_MAX];
 
+CRITICAL_SECTION gTableLock;
+BOOL gfTableLock;  // the lock was made
+
 // The lock of the table, made the first time it is needed.
 CRITICAL_SECTION *TableLock()
 {
-    static CRITICAL_SECTION cs;
-    static const BOOL fInit = (InitializeCriticalSection(&cs), TRUE);
+    static const BOOL fInit = (InitializeCriticalSection(&gTableLock), gfTableLock = TRUE);
     (void)fInit;
-    return &cs;
+    return &gTableLock;
 }
 
 CopyBack *Find(const PrivateDevmode *pOwner)
@@ -55,6 +57,29 @@ BOOL DDIAttachCopyBack(PrivateDevmode *pdm, PrivateDevmode *pTarget, DWORD cbTar
     const BOOL ok = c && pTarget;
     pdm->pCopyBack = ok ? pTarget : nullptr;
     return ok;
+}
+
+void DDIDialogDetach(void)
+{
+    if (!gfTableLock)
+        return;
+    memset(gaCopyBack, 0, sizeof gaCopyBack);
+    DeleteCriticalSection(&gTableLock);
+    gfTableLock = FALSE;
+}
+
+PrivateDevmode *DDIGetCopyBack(const PrivateDevmode *pdm, DWORD *pcbTarget)
+{
+    *pcbTarget = 0;
+    if (!pdm || !pdm->pCopyBack)
+        return nullptr;
+    EnterCriticalSection(TableLock());
+    const CopyBack *c = Find(pdm);
+    PrivateDevmode *t = c && c->pTarget == pdm->pCopyBack ? c->pTarget : nullptr;
+    if (t)
+        *pcbTarget = c->cbTarget;
+    LeaveCriticalSection(TableLock());
+    return t;
 }
 
 void DDIDetachCopyBack(PrivateDevmode *pdm)

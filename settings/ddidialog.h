@@ -27,8 +27,15 @@ struct PrivateDevmode;
 // with 668 cleared, for a NULL argument or when the table is full. A target already
 // registered for pdm is replaced.
 BOOL DDIAttachCopyBack(PrivateDevmode *pdm, PrivateDevmode *pTarget, DWORD cbTarget);
+// The copy-back target registered for pdm when its 668 still names it, with the size it was
+// registered with in *pcbTarget; NULL and 0 otherwise.
+PrivateDevmode *DDIGetCopyBack(const PrivateDevmode *pdm, DWORD *pcbTarget);
 // Clears pdm's copy-back target and forgets it; nothing for NULL.
 void DDIDetachCopyBack(PrivateDevmode *pdm);
+
+// At the module's process detach: the table's lock, when it was made, is deleted and the table
+// forgotten.
+void DDIDialogDetach(void);
 
 // Stores the DEVMODE as the default of the printer whose handle it carries (620); 1 or 0.
 BOOL SetPrinterEnviron(PrivateDevmode *pdm);

@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/kernel/plat_types.h"
 #include "platform/kernel/plat_user.h"
+#include "platform/kernel/plat_propsheet.h"
 
 struct PrivateDevmode;
 
@@ -26,44 +27,6 @@ enum OEMSessionReason {
 #define OEM_CUSTCMD_SIZE 1024
 
 #pragma pack(push, 1)
-
-// A property page as the plug-in hands it out: the published 48-byte page record.
-typedef struct _PROPSHEETPAGEW {
-    DWORD dwSize;
-    DWORD dwFlags;
-    HINSTANCE hInstance;
-    LPCWSTR pszTemplate;
-    HANDLE hIcon;
-    LPCWSTR pszTitle;
-    LPVOID pfnDlgProc;
-    LPARAM lParam;
-    LPVOID pfnCallback;
-    UINT *pcRefParent;
-    LPCWSTR pszHeaderTitle;
-    LPCWSTR pszHeaderSubTitle;
-} PROPSHEETPAGEW, *LPPROPSHEETPAGEW;
-static_assert(sizeof(PROPSHEETPAGEW) == 48);
-
-// The sheet host's call information of a property-sheet procedure.
-typedef struct _PROPSHEETUI_INFO {
-    WORD cbSize;
-    WORD Version;
-    WORD Flags;
-    WORD Reason;         // PROPSHEETUI_REASON_*
-    HANDLE hComPropSheet;
-    LPVOID pfnComPropSheet;
-    LPARAM lParamInit;   // the property-sheet header
-    ULONG_PTR UserData;
-    ULONG_PTR Result;
-} PROPSHEETUI_INFO, *PPROPSHEETUI_INFO;
-static_assert(sizeof(PROPSHEETUI_INFO) == 28);
-static_assert(offsetof(PROPSHEETUI_INFO, Reason) == 6);
-static_assert(offsetof(PROPSHEETUI_INFO, lParamInit) == 16);
-
-#define PROPSHEETUI_REASON_INIT 0
-#define PROPSHEETUI_REASON_GET_INFO_HEADER 1
-#define PROPSHEETUI_REASON_DESTROY 2
-#define PROPSHEETUI_REASON_SET_RESULT 3
 
 // The start every document and device property-sheet header shares: the printer handle, then
 // the printer name.

@@ -2,6 +2,7 @@
 #include "spool/spentry.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
+#include "settings/ddidialog.h"
 #include "settings/fstable.h"
 #include "settings/cfgupdate.h"
 #include "settings/oemstate.h"
@@ -39,6 +40,7 @@ extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, LPVOID
         FreeFontSubTable(nullptr);
         DiscardDeviceInfo(nullptr, TRUE);
         SPL_DeviceDetach();
+        DDIDialogDetach();
         OEM_ProcessDetach();
         CloseCfgMutexes();
         DeleteCriticalSection(&UmpdSection);

@@ -54,16 +54,10 @@ LONG ConvertDevmode(const DEVMODEW *pdmSrc, DEVMODEW *pdmDst)
     return (LONG)cbExtra + n;
 }
 
-BOOL ConvertDevmodeOut(const PrivateDevmode *pdmWork, const DEVMODEW *pdmTemplate, DEVMODEW *pdmOut)
+// The sizes of the output a working DEVMODE makes in a template's layout: the template's
+// where they are smaller.
+static DEVMODEW OutLayout(const DEVMODEW &w, const DEVMODEW &t)
 {
-    if (!pdmWork || !pdmOut)
-        return FALSE;
-    const DEVMODEW &w = pdmWork->dmPublic;
-    if (!pdmTemplate) {
-        ENV_DupeDevmode((PrivateDevmode *)pdmOut, pdmWork, Total(&w));
-        return TRUE;
-    }
-    const DEVMODEW &t = *pdmTemplate;
     DEVMODEW o = {};
     const BOOL fSmallerPublic = t.dmSize != 0 && t.dmSize < w.dmSize;
     o.dmSpecVersion = fSmallerPublic ? t.dmSpecVersion : w.dmSpecVersion;
@@ -73,8 +67,32 @@ BOOL ConvertDevmodeOut(const PrivateDevmode *pdmWork, const DEVMODEW *pdmTemplat
     const BOOL fSmallerExtra = t.dmDriverExtra < w.dmDriverExtra;
     o.dmDriverVersion = fSmallerExtra ? t.dmDriverVersion : w.dmDriverVersion;
     o.dmDriverExtra = fSmallerExtra ? t.dmDriverExtra : w.dmDriverExtra;
+    return o;
+}
+
+DWORD ConvertDevmodeOutSize(const PrivateDevmode *pdmWork, const DEVMODEW *pdmTemplate)
+{
+    if (!pdmWork)
+        return 0;
+    if (!pdmTemplate)
+        return Total(&pdmWork->dmPublic);
+    const DEVMODEW o = OutLayout(pdmWork->dmPublic, *pdmTemplate);
     const DWORD cbOut = Total(&o);
-    if (cbOut > Total(&t) || o.dmSize < DM_MIN_PUBLIC)
+    return cbOut > Total(pdmTemplate) || o.dmSize < DM_MIN_PUBLIC ? 0 : cbOut;
+}
+
+BOOL ConvertDevmodeOut(const PrivateDevmode *pdmWork, const DEVMODEW *pdmTemplate, DEVMODEW *pdmOut)
+{
+    if (!pdmWork || !pdmOut)
+        return FALSE;
+    const DEVMODEW &w = pdmWork->dmPublic;
+    if (!pdmTemplate) {
+        ENV_DupeDevmode((PrivateDevmode *)pdmOut, pdmWork, Total(&w));
+        return TRUE;
+    }
+    const DEVMODEW o = OutLayout(w, *pdmTemplate);
+    const DWORD cbOut = ConvertDevmodeOutSize(pdmWork, pdmTemplate);
+    if (!cbOut)
         return FALSE;
     pdmOut->dmSpecVersion = o.dmSpecVersion;
     pdmOut->dmDriverVersion = o.dmDriverVersion;

@@ -20,6 +20,8 @@ LONG ConvertDevmode(const struct _devicemodeW *pdmSrc, struct _devicemodeW *pdmD
 // section headers written as far as the output holds them, then converted. 1 or 0.
 BOOL ConvertDevmodeOut(const PrivateDevmode *pdmWork, const struct _devicemodeW *pdmTemplate,
                        struct _devicemodeW *pdmOut);
+// The bytes ConvertDevmodeOut writes for these two; 0 when it would copy nothing.
+DWORD ConvertDevmodeOutSize(const PrivateDevmode *pdmWork, const struct _devicemodeW *pdmTemplate);
 
 // What CommonDrvConvertDevmode leaves to its caller.
 #define CONVERT_FAILED 0

@@ -3,6 +3,7 @@
 #include "ui/uidocevent.h"
 #include "settings/cfgcache.h"
 #include "settings/cfgglobals.h"
+#include "settings/ddidialog.h"
 #include "settings/fstable.h"
 #include "settings/cfgupdate.h"
 #include "settings/oemstate.h"
@@ -37,6 +38,7 @@ BOOL WINAPI DllInitialize(HINSTANCE hInstance, DWORD dwReason, LPVOID)
         FreeFontSubTable(nullptr);
         DiscardDeviceInfo(nullptr, TRUE);
         UI_DocEventsDetach();
+        DDIDialogDetach();
         OEM_ProcessDetach();
         DeleteCriticalSection(&hSem);
         CloseCfgMutexes();

@@ -9,6 +9,7 @@
 #include "platform/kernel/plat_kernel.h"
 #include "platform/kernel/plat_moduleabi.h"
 #include "platform/kernel/plat_path.h"
+#include "platform/kernel/plat_setup.h"
 #include "platform/kernel/plat_string.h"
 
 #include <dlfcn.h>
@@ -42,6 +43,7 @@ struct Module {
 struct Loader {
     std::recursive_mutex lock;  // entry points may load other modules
     std::vector<Module *> modules;
+    std::u16string processPath;  // the program's path as set up, when set
 };
 
 Loader &TheLoader()
@@ -314,7 +316,9 @@ PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWOR
     {
         Loader &l = TheLoader();
         std::lock_guard<std::recursive_mutex> g(l.lock);
-        if (!hModule) {
+        if (!hModule && !l.processPath.empty()) {
+            name = l.processPath;
+        } else if (!hModule) {
             char exe[PATH_MAX];
             ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
             if (n <= 0) {
@@ -346,6 +350,13 @@ PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWOR
     }
     lstrcpynW(lpFilename, name.c_str(), (int)nSize);
     return (DWORD)name.size();
+}
+
+PLATAPI void PLAT_SetProcessPath(LPCWSTR pszPath)
+{
+    Loader &l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    l.processPath = pszPath ? pszPath : u"";
 }
 
 // A loaded module by its file name (or full name); NULL names the program, which here is

@@ -11,6 +11,11 @@ PLATAPI void PLAT_SetSystemVersion(DWORD dwMajor, DWORD dwMinor, DWORD dwBuild,
 // While set, GetVersionExA and GetVersionExW fail (ERROR_GEN_FAILURE).
 PLATAPI void PLAT_FailSystemVersion(BOOL fFail);
 
+// ---- the program
+// The path GetModuleFileNameW(NULL) reports for the process from now on, a Windows path such
+// as "C:\WINDOWS\Explorer.exe"; NULL or empty gives back the program's own host path.
+PLATAPI void PLAT_SetProcessPath(LPCWSTR pszPath);
+
 // ---- version records of executables
 // A version record: the fixed file and product versions and the texts of its string table
 // (language 0x0409, code page 1200, "040904B0"); a NULL text is left out of the table. Texts

@@ -31,10 +31,11 @@ const std::u16string kPrinter = u"Hollis";
 struct Listed {
     std::string name;
     LONG kw;
+    LONG value;
     std::string legal;
 };
 
-// The lines of 'ktqprint settings': name, keyword number, legal values.
+// The lines of 'ktqprint settings': name, keyword number, value, legal values.
 std::vector<Listed> ParseList(const std::string &text)
 {
     std::vector<Listed> v;
@@ -42,7 +43,7 @@ std::vector<Listed> ParseList(const std::string &text)
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         Listed s;
-        l >> s.name >> s.kw;
+        l >> s.name >> s.kw >> s.value;
         std::getline(l >> std::ws, s.legal);
         v.push_back(s);
     }

@@ -1,5 +1,6 @@
 // Module loading: export tables with decorated names, entry point calls, load counts, errors.
 #include "platform/kernel/plat_path.h"
+#include "platform/kernel/plat_setup.h"
 #include "platform/kernel/platform.h"
 #include "tests/testmachine.h"
 
@@ -90,6 +91,21 @@ TEST_F(ModuleTest, FileNameAndTruncation)
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(lstrlenW(small), 4) << "truncated and terminated";
     FreeLibrary(h);
+}
+
+TEST_F(ModuleTest, ProgramPathAsSetUp)
+{
+    WCHAR own[1024], name[1024];
+    const DWORD n = GetModuleFileNameW(nullptr, own, 1024);
+    ASSERT_GT(n, 0u);
+    PLAT_SetProcessPath(u"C:\\WINDOWS\\Explorer.exe");
+    EXPECT_EQ(GetModuleFileNameW(nullptr, name, 1024), 23u);
+    EXPECT_EQ(std::u16string(name), u"C:\\WINDOWS\\Explorer.exe");
+    EXPECT_EQ(GetModuleFileNameW(nullptr, name, 8), 8u) << "a short buffer as for any name";
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    PLAT_SetProcessPath(nullptr);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, name, 1024), n);
+    EXPECT_EQ(std::u16string(name), std::u16string(own)) << "the program's own path again";
 }
 
 TEST_F(ModuleTest, MissingModulesAndBadNames)
