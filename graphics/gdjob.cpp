@@ -295,15 +295,26 @@ BOOL WINAPI DrvEndDoc(SURFOBJ *pso, FLONG)
         BYTE **t = (BYTE **)pdev->apXferTables;
         FreeXfers(&t[0], &t[1], &t[2]);
     }
+    // A job the spool side could not end did not print: the document end reports it, with the
+    // spool side's error where it gave one, once the job is closed and the engine let go.
+    DWORD dwEndError = ERROR_SUCCESS;
     if (pdev->pJob) {
-        if (UMPDfn.pfnEndDoc)
-            (void)UMPDfn.pfnEndDoc(pdev->pJob);
+        if (UMPDfn.pfnEndDoc) {
+            SetLastError(ERROR_SUCCESS);
+            if (!UMPDfn.pfnEndDoc(pdev->pJob)) {
+                dwEndError = GetLastError();
+                if (dwEndError == ERROR_SUCCESS)
+                    dwEndError = ERROR_GEN_FAILURE;
+            }
+        }
         if (UMPDfn.pfnClose)
             UMPDfn.pfnClose(pdev->pJob);
         pdev->pJob = nullptr;
     }
     if (!DRVENG_EndJob(pdev))
         return Fail(ERROR_GEN_FAILURE);
+    if (dwEndError != ERROR_SUCCESS)
+        return Fail(dwEndError);
     return TRUE;
 }
 

@@ -224,6 +224,25 @@ TEST_F(GdJob, FailedOutputIsReported)
     PLAT_SetWritePrinterFault(PLAT_WRITE_NORMAL, 0);
 }
 
+// A document whose end the spool side refuses did not print: the document end fails, and
+// the job is still closed and the PDEV idle for the next document.
+TEST_F(GdJob, FailedSpoolEndIsReported)
+{
+    ASSERT_TRUE(DrvStartDoc(so_, nullptr, 1));
+    ASSERT_TRUE(DrvStartPage(so_));
+    ASSERT_TRUE(DrvSendPage(so_));
+    Calls();
+    spool_->setResult("DrvSplEndDoc", FALSE, 1);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(DrvEndDoc(so_, 0));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_GEN_FAILURE);
+    EXPECT_EQ(Calls(), kDocEnd);
+    EXPECT_EQ(pdev_->pJob, nullptr);
+    EXPECT_EQ(pdev_->flState & (PDEVF_DOCSTARTED | PDEVF_PAGESTARTED), 0u);
+    ASSERT_TRUE(DrvStartDoc(so_, nullptr, 1));
+    EXPECT_TRUE(DrvEndDoc(so_, 0));
+}
+
 // Without the spool side's entry points no document or page starts; a document start that
 // fails after taking a job ends and closes that job.
 TEST_F(GdJob, MissingSpoolEntryPointsAndFailedStarts)

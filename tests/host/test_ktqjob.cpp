@@ -3,9 +3,11 @@
 // one of this model) into the printer's defaults, as the test graphics module was enabled with
 // it. The installation and the job run in this process.
 #include "host/ktqprintjob.h"
+#include "host/ktqprintset.h"
 #include "host/ktqprintsetup.h"
 #include "platform/kernel/platform.h"
 #include "platform/spooler/plat_spool.h"
+#include "platform/spooler/plat_spooltest.h"
 #include "settings/devmode.h"
 #include "tests/support/dmbuild.h"
 #include "tests/support/hostfile.h"
@@ -162,6 +164,43 @@ TEST_F(KtqJobTest, EachJobStartsFromTheInterfaceModulesMerge)
         SCOPED_TRACE(r.name);
         r.check(j);
     }
+}
+
+// A booklet reaches the printer only at the end of the document, when the spool-side module
+// writes the recorded pages in their new order. When that write fails the job did not print:
+// ktqprint says where it stopped and the output file keeps the last job that printed.
+TEST_F(KtqJobTest, ABookletWhoseEndCannotBeWrittenIsNotPrinted)
+{
+    const std::u16string printer = u"Booklet";
+    const std::string out = dir_ + "/booklet.out";
+    KTQP_INSTALL in;
+    in.machine = dir_ + "/machine";
+    in.printer = printer;
+    in.modulesDir = KTQ_MODULE_DIR;
+    in.pdd = KTQ_EXAMPLES_DIR "/hollis24.pdd";
+    in.output = out;
+    std::string msg;
+    ASSERT_TRUE(KTQP_Install(&in, &msg)) << msg;
+    std::vector<BYTE> dm;
+    ASSERT_EQ(KTQP_JobSettings(in.machine, printer, {"BookletMode=1"}, &dm, &msg), KTQP_SET_DONE) << msg;
+    KTQP_PRINT p;
+    p.machine = in.machine;
+    p.printer = printer;
+    p.cPages = 3;
+    p.pTrace = nullptr;
+    p.pDevmode = &dm;
+    ASSERT_TRUE(KTQP_Print(&p, &msg)) << msg;
+    const std::string job = HostRead(out);
+    ASSERT_FALSE(job.empty());
+
+    PLAT_SetWritePrinterFault(PLAT_WRITE_FAIL, 0);
+    const BOOL printed = KTQP_Print(&p, &msg);
+    PLAT_SetWritePrinterFault(PLAT_WRITE_NORMAL, 0);
+    EXPECT_FALSE(printed);
+    const std::string lead = "printing on \"Booklet\" stopped in KTQLGa3.DLL: DrvEndDoc failed";
+    EXPECT_EQ(msg.compare(0, lead.size(), lead), 0) << msg;
+    EXPECT_NE(msg.find("(error 29)"), std::string::npos) << "the spooler's write fault: " << msg;
+    EXPECT_EQ(HostRead(out), job) << "the last job that printed";
 }
 
 }  // namespace
