@@ -89,11 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             bytes[i] ^= frame[i];
 
     const LONG live = PLAT_GlobalLiveBlocks();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
+    HGLOBAL h = CfgNewBlock();
     CfgInfo *p = h ? (CfgInfo *)GlobalLock(h) : nullptr;
     Check(p != nullptr);
-    InitializeCFGInfoHdrs(p);
-    InitializeAllCFGSections(p);
     const BOOL ok = (flags & FLAG_REGISTRY) ? CfgLoadRegBlob(p, bytes.data(), (DWORD)bytes.size())
                                             : CfgLoadBinary(p, bytes.data(), (DWORD)bytes.size());
     if (ok) {
@@ -104,9 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const SectInfo &s : p->CfgSections)
             Check(s.hData == nullptr);
     }
-    FreeSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
     GlobalUnlock(h);
-    GlobalFree(h);
+    CfgFreeBlock(h);
     Check(PLAT_GlobalLiveBlocks() == live);
     return 0;
 }

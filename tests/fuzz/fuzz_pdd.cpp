@@ -9,6 +9,7 @@
 #include "settings/cfgvalid.h"
 #include "settings/pddcomp.h"
 #include "settings/pddread.h"
+#include "tests/support/cfgbuild.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -48,12 +49,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 // is a finding.
 static void Compile(HGLOBAL hPdd)
 {
-    HGLOBAL hCfg = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CfgInfo));
+    HGLOBAL hCfg = CfgNewBlock();
     CfgInfo *p = hCfg ? (CfgInfo *)GlobalLock(hCfg) : nullptr;
     if (!p)
         abort();
-    InitializeCFGInfoHdrs(p);
-    InitializeAllCFGSections(p);
     p->CfgPDDHandle = hPdd;
     if (PDD_GetConfig(p)) {
         if (!CfgValidateBlock(p, nullptr))
@@ -62,9 +61,8 @@ static void Compile(HGLOBAL hPdd)
         if (!CfgValidateBlock(p, nullptr))
             abort();
     }
-    FreeSectionHandles(p->CfgSections, CFG_NUM_SECTIONS);
     GlobalUnlock(hCfg);
-    GlobalFree(hCfg);
+    CfgFreeBlock(hCfg);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

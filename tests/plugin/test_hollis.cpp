@@ -42,11 +42,8 @@ protected:
         for (const char *model : {"hollis24", "hollis24c"}) {
             std::u16string pdd = machine_.InstallDriverFile(std::string(KTQ_EXAMPLES_DIR "/") + model + ".pdd");
             machine_.InstallDriverFile(std::string(KTQ_MODULE_DIR "/") + model + ".DLL");
-            PLAT_PRINTERSPEC spec = {std::string(model) == "hollis24" ? HOLLIS : HOLLISC,
-                                     u"KTQ PCL XL", 3, PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL", pdd.c_str(),
-                                     PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"HL1:",
-                                     PRINTER_ATTRIBUTE_LOCAL, nullptr};
-            ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+            ASSERT_TRUE(AddTestPrinter({.name = std::string(model) == "hollis24" ? HOLLIS : HOLLISC,
+                                        .port = u"HL1:", .output = nullptr, .dataFile = pdd.c_str()}));
         }
         machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", PLAT_DRIVER_DIR u"\\3\\KTQLDSa3.DLL");
         hWriter_ = LoadLibraryW(PLAT_DRIVER_DIR u"\\3\\KTQLDSa3.DLL");

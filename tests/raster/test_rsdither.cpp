@@ -5,6 +5,7 @@
 #include "raster/rshtrow.h"
 #include "settings/cfgrecords.h"
 #include "tests/raster/rsfixture.h"
+#include "tests/support/allocsweep.h"
 #include "tests/support/leakcheck.h"
 
 #include <random>
@@ -334,12 +335,9 @@ TEST_F(DitherList, AllocationFailuresFailCleanly)
 {
     RsConfig cfg(Halftones({0, 7}));
     PrivateDevmode *pdm = RsConfig::Settings().Build();
-    for (LONG k = 1; k <= 4; k++) {
-        PLAT_FailAllocation(k);
-        DITHERLIST *list = DRVHT_CreateDithers(pdm);
-        PLAT_FailAllocation(0);
-        DRVHT_DeleteDithers(list);
-    }
+    AllocSweep s;
+    while (s.Next())
+        DRVHT_DeleteDithers(s.Run([&] { return DRVHT_CreateDithers(pdm); }));
     ENV_FreeDevmode(pdm);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 #include "tests/support/hostfile.h"
+#include "tests/support/printer.h"
 
 #include <string>
 #include <vector>
@@ -150,11 +151,8 @@ protected:
         machine_.Install(pddHost, data);
         if (!pluginHost.empty())
             machine_.Install(pluginHost, dir + base + u".DLL");
-        PLAT_PRINTERSPEC spec = {name.c_str(), u"KTQ PCL XL", cVersion,
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL", data.c_str(),
-                                 PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"TP1:",
-                                 PRINTER_ATTRIBUTE_LOCAL, nullptr};
-        ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+        ASSERT_TRUE(AddTestPrinter({.name = name.c_str(), .port = u"TP1:", .output = nullptr,
+                                    .dataFile = data.c_str(), .version = cVersion}));
     }
     // Writes a host file in the test machine's folder; returns its host path.
     std::string HostFile(const std::string &name, const std::string &text)

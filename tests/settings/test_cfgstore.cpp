@@ -467,9 +467,7 @@ TEST_F(CfgStore, DescriptionNamedLikeItsCacheIsNeverOverwritten)
     const std::u16string own = PLAT_DRIVER_DIR u"\\3\\Hollis.BDD";
     machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", own);
     const std::vector<BYTE> text = HostBytes(own);
-    PLAT_PRINTERSPEC spec = {u"Own Cache", u"KTQ PCL XL", 3, PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL", own.c_str(),
-                             PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"KTQ1:", PRINTER_ATTRIBUTE_LOCAL, nullptr};
-    ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+    ASSERT_TRUE(AddTestPrinter({.name = u"Own Cache", .output = nullptr, .dataFile = own.c_str()}));
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(u"Own Cache", &h, &all));

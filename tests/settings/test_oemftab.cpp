@@ -4,6 +4,7 @@
 #include "tests/settings/oemtest.h"
 
 #include "settings/oemhooks.h"
+#include "tests/support/allocsweep.h"
 
 #include <atomic>
 #include <thread>
@@ -261,17 +262,17 @@ TEST_F(OemTable, PrinterNamesOfTheCall)
 
 TEST_F(OemTable, NoMemoryBindsNothingAndLeavesNothing)
 {
-    for (LONG k = 1; k <= 3; k++) {
-        PLAT_FailAllocation(k);
-        FTAB *t = FillFunctionTable(nullptr, TpPrinter(TP_FULL).c_str());
-        PLAT_FailAllocation(0);
+    const std::u16string printer = TpPrinter(TP_FULL);
+    AllocSweep s;
+    while (s.Next()) {
+        FTAB *t = s.Run([&] { return FillFunctionTable(nullptr, printer.c_str()); });
         if (t) {
             // The failure fell after the binding's own blocks.
             FreeFunctionTable(t, FALSE);
             continue;
         }
-        EXPECT_EQ(FTAB_LiveCount(), 0) << k;
-        EXPECT_EQ(TP_Attached("FULL"), 0) << k;
+        EXPECT_EQ(FTAB_LiveCount(), 0) << s.K();
+        EXPECT_EQ(TP_Attached("FULL"), 0) << s.K();
     }
 }
 

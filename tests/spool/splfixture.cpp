@@ -64,10 +64,8 @@ void SplTest::SetUp()
 void SplTest::UsePrinter(const std::u16string &name)
 {
     const std::u16string data = kDriverDir + u"CORVAN.PDD";
-    PLAT_PRINTERSPEC spec = {name.c_str(), u"KTQ PCL XL", 3, PLAT_DRIVER_DIR u"\\3\\KTQLGa3.DLL",
-                             data.c_str(), PLAT_DRIVER_DIR u"\\3\\KTQLIFa3.DLL", u"SPL1:",
-                             PRINTER_ATTRIBUTE_LOCAL, nullptr};
-    ASSERT_TRUE(PLAT_SpoolAddPrinter(&spec)) << GetLastError();
+    ASSERT_TRUE(AddTestPrinter(
+        {.name = name.c_str(), .port = u"SPL1:", .output = nullptr, .dataFile = data.c_str()}));
     if (hPrinter_)
         ClosePrinter(hPrinter_);
     hPrinter_ = nullptr;

@@ -20,6 +20,7 @@
 #include "tests/support/hostfile.h"
 #include "tests/support/leakcheck.h"
 #include "tests/support/modproc.h"
+#include "tests/support/printer.h"
 #include "tests/testmachine.h"
 #include "tools/pxldump/pxlcheck.h"
 

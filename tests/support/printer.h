@@ -19,6 +19,7 @@ struct TestPrinter {
     LPCWSTR dataFile = KTQ_DRIVER_DIR u"MODEL.PDD";
     LPCWSTR configFile = KTQ_DRIVER_DIR u"KTQLIFa3.DLL";
     const BYTE *devmode = nullptr;  // the printer's default DEVMODE, or none
+    DWORD version = 3;              // the driver's version
 };
 
 // Adds the port (with the folder of its file) and the printer; says what failed.
@@ -29,7 +30,7 @@ inline ::testing::AssertionResult AddTestPrinter(const TestPrinter &p)
         if (!PLAT_SpoolAddPort(p.port, p.output))
             return ::testing::AssertionFailure() << "the port was not added, error " << GetLastError();
     }
-    PLAT_PRINTERSPEC spec = {p.name,       u"KTQ PCL XL", 3, p.driverPath,           p.dataFile,
+    PLAT_PRINTERSPEC spec = {p.name,       u"KTQ PCL XL", p.version, p.driverPath,     p.dataFile,
                              p.configFile, p.port,        PRINTER_ATTRIBUTE_LOCAL, p.devmode};
     if (!PLAT_SpoolAddPrinter(&spec))
         return ::testing::AssertionFailure() << "the printer was not added, error " << GetLastError();

@@ -4,6 +4,7 @@
 #include "settings/envhdr.h"
 #include "settings/envmem.h"
 #include "ui/envdefault.h"
+#include "tests/support/allocsweep.h"
 #include "tests/ui/uioemtest.h"
 
 #include <string.h>
@@ -402,13 +403,12 @@ TEST_F(EnvDefault, NoDefaultsWithoutAPluginConfigurationOrMemory)
 
     // Each allocation failing in turn gives no defaults and leaks nothing.
     HANDLE h = Open(TpPrinter(TP_FULL));
-    for (LONG k = 1; k < 40; k++) {
+    AllocSweep s;
+    while (s.Next()) {
         DiscardDeviceInfo(nullptr, TRUE);
-        PLAT_FailAllocation(k);
-        PrivateDevmode *pdm = ENV_MakePrinterDefaults(h);
-        PLAT_FailAllocation(0);
+        PrivateDevmode *pdm = s.Run([&] { return ENV_MakePrinterDefaults(h); });
         if (pdm) {
-            EXPECT_TRUE(ENV_ValidateChkSums(pdm)) << k;
+            EXPECT_TRUE(ENV_ValidateChkSums(pdm)) << s.K();
             ENV_FreeDevmode(pdm);
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/kernel/platform.h"
 #include "tests/support/hostfile.h"
+#include "tests/support/ttbuild.h"
 
 #include <gtest/gtest.h>
 
@@ -84,22 +85,11 @@ inline size_t CmapSubtable(const Bytes &b, size_t record)
 // A collection of the fonts, each with its table offsets moved to where it lands.
 inline Bytes MakeCollection(const std::vector<Bytes> &fonts)
 {
-    Bytes out(12 + 4 * fonts.size(), 0);
-    memcpy(out.data(), "ttcf", 4);
-    Put32(out, 4, 0x00010000);
-    Put32(out, 8, (uint32_t)fonts.size());
-    for (size_t i = 0; i < fonts.size(); i++) {
-        while (out.size() % 4)
-            out.push_back(0);
-        uint32_t base = (uint32_t)out.size();
-        Put32(out, 12 + 4 * i, base);
-        Bytes f = fonts[i];
-        uint32_t n = Get16(f, 4);
-        for (uint32_t t = 0; t < n; t++)
-            Put32(f, 12 + 16 * t + 8, Get32(f, 12 + 16 * t + 8) + base);
-        out.insert(out.end(), f.begin(), f.end());
-    }
-    return out;
+    std::vector<std::string> files;
+    for (const Bytes &f : fonts)
+        files.emplace_back(f.begin(), f.end());
+    std::string ttc = TtCollection(files);
+    return Bytes(ttc.begin(), ttc.end());
 }
 
 // Writes bytes to a Windows path of the test machine; returns the path.
