@@ -295,15 +295,23 @@ BOOL WINAPI DrvEndDoc(SURFOBJ *pso, FLONG)
         BYTE **t = (BYTE **)pdev->apXferTables;
         FreeXfers(&t[0], &t[1], &t[2]);
     }
+    // A spool side that could not print the job (a reordered job whose recording was lost)
+    // fails the document with its reason, instead of reporting a job that printed nothing.
+    DWORD dwSplError = ERROR_SUCCESS;
     if (pdev->pJob) {
-        if (UMPDfn.pfnEndDoc)
-            (void)UMPDfn.pfnEndDoc(pdev->pJob);
+        if (UMPDfn.pfnEndDoc && !UMPDfn.pfnEndDoc(pdev->pJob)) {
+            dwSplError = GetLastError();
+            if (dwSplError == ERROR_SUCCESS)
+                dwSplError = ERROR_GEN_FAILURE;
+        }
         if (UMPDfn.pfnClose)
             UMPDfn.pfnClose(pdev->pJob);
         pdev->pJob = nullptr;
     }
     if (!DRVENG_EndJob(pdev))
         return Fail(ERROR_GEN_FAILURE);
+    if (dwSplError != ERROR_SUCCESS)
+        return Fail(dwSplError);
     return TRUE;
 }
 

@@ -8,8 +8,10 @@
 #include "host/ktqprintsetup.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/pxlsides.h"
+#include "platform/kernel/plat_test.h"
 #include "tools/pxldump/pxlcheck.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,7 +70,8 @@ protected:
     }
 
     // Prints cPages numbered pages with the settings given by name; the sides read back.
-    std::string Print(int cPages, const std::vector<std::string> &sets, bool fTwoUp)
+    std::string Print(int cPages, const std::vector<std::string> &sets, bool fTwoUp, LONG kFail = 0,
+                      BOOL *pfPrinted = nullptr)
     {
         std::string machine = folder_->Path() + "/machine", msg;
         std::vector<BYTE> dm;
@@ -81,12 +84,35 @@ protected:
         p.pTrace = nullptr;
         p.pDevmode = &dm;
         p.pDocument = &doc;
-        EXPECT_TRUE(KTQP_Print(&p, &msg)) << msg;
+        PLAT_FailWrite(kFail);
+        BOOL fPrinted = KTQP_Print(&p, &msg);
+        PLAT_FailWrite(0);
+        if (pfPrinted)
+            *pfPrinted = fPrinted;
+        else
+            EXPECT_TRUE(fPrinted) << msg;
+        if (!fPrinted)
+            return "";
         std::string bytes = HostRead(folder_->Path() + "/job.pxl");
         PxlJob job;
         EXPECT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &job, PXL_SCOPE_JOB))
             << job.message;
         return PxlSidesText(PxlSides(job, fTwoUp, PageMark));
+    }
+
+    // The sort files left in the machine's temporary folder.
+    static int SortFilesLeft()
+    {
+        DIR *d = opendir((folder_->Path() + "/machine/c/WINDOWS/Temp").c_str());
+        if (!d)
+            return -1;
+        int n = 0;
+        while (const struct dirent *e = readdir(d)) {
+            std::string s = e->d_name;
+            n += s.size() > 4 && s.compare(s.size() - 4, 4, ".SRT") == 0;
+        }
+        closedir(d);
+        return n;
     }
 
     static HostTempFolder *folder_;
@@ -304,6 +330,29 @@ TEST_F(KtqLayoutTest, EveryModePrintsItsPagesInItsOrder)
     for (const Mode &m : modes)
         for (const Row &r : m.rows)
             EXPECT_EQ(Print(r.pages, m.sets, m.fTwoUp), r.sides) << m.name << ", " << r.pages << " pages";
+}
+
+// A disk that fails the k-th write of a booklet job, for every k: the job either fails or
+// prints every page in its order, and leaves no sort file behind.
+TEST_F(KtqLayoutTest, AFailedWriteNeverPrintsAPartOfTheJob)
+{
+    ASSERT_TRUE(installed_);
+    int failed = 0;
+    LONG k = 1;
+    for (; k < 2000; k++) {
+        BOOL fPrinted = FALSE;
+        std::string sides = Print(3, {"BookletMode=1"}, true, k, &fPrinted);
+        EXPECT_EQ(SortFilesLeft(), 0) << "write " << k;
+        if (!fPrinted) {
+            failed++;
+            continue;
+        }
+        EXPECT_EQ(sides, "2|3 / .|1") << "write " << k;
+        if (sides == "2|3 / .|1" && failed > 0)
+            break;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(k, 2000);
 }
 
 } // namespace
