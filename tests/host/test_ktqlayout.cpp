@@ -333,25 +333,26 @@ TEST_F(KtqLayoutTest, EveryModePrintsItsPagesInItsOrder)
 }
 
 // A disk that fails the k-th write of a booklet job, for every k: the job either fails or
-// prints every page in its order, and leaves no sort file behind.
+// prints every page in its order, and leaves no sort file behind. Once k is past the job's
+// last write, every job prints.
 TEST_F(KtqLayoutTest, AFailedWriteNeverPrintsAPartOfTheJob)
 {
     ASSERT_TRUE(installed_);
-    int failed = 0;
+    int failed = 0, printedInARow = 0;
     LONG k = 1;
-    for (; k < 2000; k++) {
+    for (; k < 2000 && printedInARow < 5; k++) {
         BOOL fPrinted = FALSE;
         std::string sides = Print(3, {"BookletMode=1"}, true, k, &fPrinted);
         EXPECT_EQ(SortFilesLeft(), 0) << "write " << k;
         if (!fPrinted) {
             failed++;
+            printedInARow = 0;
             continue;
         }
+        printedInARow++;
         EXPECT_EQ(sides, "2|3 / .|1") << "write " << k;
-        if (sides == "2|3 / .|1" && failed > 0)
-            break;
     }
-    EXPECT_GT(failed, 0);
+    EXPECT_GT(failed, 50);
     EXPECT_LT(k, 2000);
 }
 
