@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,19 @@ TEST_F(KtqLayoutTest, EveryModePrintsItsPagesInItsOrder)
           {7, "1 / 2 / 3 / 4 / 5 / . / 6 / 7"},
           {8, "1 / 2 / 3 / 4 / 5 / 6 / 7 / 8"},
           {16, "1 / 2 / 3 / 4 / 5 / 6 / 7 / 8 / 9 / 10 / 11 / 12 / 13 / 14 / 15 / 16"}}},
+        // The first page goes on a cover sheet of its own, then duplex sheets; with one cover
+        // page every side moves on by one and the last comes round onto the cover.
+        {"binder with a front cover",
+         {"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3"},
+         false,
+         {{1, "1"},
+          {2, ". / 1 / 2"},
+          {3, "3 / 1 / 2"},
+          {4, ". / 1 / 2 / 3 / 4"},
+          {5, "5 / 1 / 2 / 3 / 4"},
+          {7, "7 / 1 / 2 / 3 / 4 / 5 / 6"},
+          {8, ". / 1 / 2 / 3 / 4 / 5 / 6 / 7 / 8"},
+          {16, ". / 1 / 2 / 3 / 4 / 5 / 6 / 7 / 8 / 9 / 10 / 11 / 12 / 13 / 14 / 15 / 16"}}},
         // Modes that reorder nothing: interleaving without its tray word, two-up sheets with
         // it, and the binder modes without a cover (duplex as the paper feeds).
         {"interleave",
@@ -330,6 +344,40 @@ TEST_F(KtqLayoutTest, EveryModePrintsItsPagesInItsOrder)
     for (const Mode &m : modes)
         for (const Row &r : m.rows)
             EXPECT_EQ(Print(r.pages, m.sets, m.fTwoUp), r.sides) << m.name << ", " << r.pages << " pages";
+}
+
+// The binder modes with a front cover of their own paper shift pages onto the cover sheet:
+// whatever the cover, every page prints once.
+TEST_F(KtqLayoutTest, CoversPrintEveryPageOnce)
+{
+    ASSERT_TRUE(installed_);
+    const std::vector<std::vector<std::string>> covers = {
+        {"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3"},
+        {"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3", "FrontCoverPrinting=5"},
+        {"BookletMode=10", "FrontCover=1", "FrontCoverSizeMode=2"},
+        {"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3", "BinderCoverLocation=1"},
+        {"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3", "ContentInputMode=1"},
+    };
+    for (const std::vector<std::string> &sets : covers)
+        for (int n : {1, 2, 3, 4, 5, 7, 8, 16}) {
+            std::string sides = Print(n, sets, false), name;
+            for (const std::string &set : sets)
+                name += " " + set;
+            std::vector<int> pages;
+            for (size_t b = 0; b < sides.size();) {
+                size_t e = sides.find_first_of("|/ ", b);
+                if (e == std::string::npos)
+                    e = sides.size();
+                if (e > b && sides[b] != '.')
+                    pages.push_back(std::stoi(sides.substr(b, e - b)));
+                b = e + 1;
+            }
+            std::sort(pages.begin(), pages.end());
+            std::vector<int> all;
+            for (int k = 1; k <= n; k++)
+                all.push_back(k);
+            EXPECT_EQ(pages, all) << name << ", " << n << " pages: " << sides;
+        }
 }
 
 // A disk that fails the k-th write of a booklet job, for every k: the job either fails or

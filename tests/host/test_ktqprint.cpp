@@ -306,6 +306,8 @@ TEST_F(KtqprintTest, EveryLayoutModePrintsTheSampleInItsOrder)
         {{"OutputBin=1"}, false, "T / B / V"},
         {{"OutputBin=1", "PagesPerSheet=2"}, true, "T|. / V|B"},
         {{"BackCover=1", "BackCoverPrinting=2", "Duplex=3"}, false, "V / . / B / T"},
+        // A binder's front cover: the last page comes round onto it.
+        {{"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3"}, false, "T / V / B"},
     };
     for (const auto &row : rows) {
         std::vector<std::string> args{"print", "--machine", machine_};
