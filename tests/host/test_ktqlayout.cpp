@@ -72,7 +72,7 @@ protected:
 
     // Prints cPages numbered pages with the settings given by name; the sides read back.
     std::string Print(int cPages, const std::vector<std::string> &sets, bool fTwoUp, LONG kFail = 0,
-                      BOOL *pfPrinted = nullptr)
+                      BOOL *pfPrinted = nullptr, std::string *pMessage = nullptr)
     {
         std::string machine = folder_->Path() + "/machine", msg;
         std::vector<BYTE> dm;
@@ -90,6 +90,8 @@ protected:
         PLAT_FailWrite(0);
         if (pfPrinted)
             *pfPrinted = fPrinted;
+        if (pMessage)
+            *pMessage = msg;
         else
             EXPECT_TRUE(fPrinted) << msg;
         if (!fPrinted)
@@ -380,9 +382,10 @@ TEST_F(KtqLayoutTest, CoversPrintEveryPageOnce)
         }
 }
 
-// A disk that fails the k-th write of a booklet job, for every k: the job either fails or
-// prints every page in its order, and leaves no sort file behind. Once k is past the job's
-// last write, every job prints.
+// A disk that fails the k-th write of a booklet job, for every k: the job either fails, saying
+// the disk is full (or, for a page's bytes, that the page could not be sent), or prints every
+// page in its order; it leaves no sort file behind. Once k is past the job's last write, every
+// job prints.
 TEST_F(KtqLayoutTest, AFailedWriteNeverPrintsAPartOfTheJob)
 {
     ASSERT_TRUE(installed_);
@@ -390,9 +393,13 @@ TEST_F(KtqLayoutTest, AFailedWriteNeverPrintsAPartOfTheJob)
     LONG k = 1;
     for (; k < 2000 && printedInARow < 5; k++) {
         BOOL fPrinted = FALSE;
-        std::string sides = Print(3, {"BookletMode=1"}, true, k, &fPrinted);
+        std::string msg;
+        std::string sides = Print(3, {"BookletMode=1"}, true, k, &fPrinted, &msg);
         EXPECT_EQ(SortFilesLeft(), 0) << "write " << k;
         if (!fPrinted) {
+            EXPECT_TRUE(msg.find("(error 112)") != std::string::npos ||
+                        msg.find("DrvSendPage failed (error 31)") != std::string::npos)
+                << "write " << k << ": " << msg;
             failed++;
             printedInARow = 0;
             continue;
