@@ -23,12 +23,13 @@ inline std::vector<std::string> PxlSides(const PxlJob &job, bool fTwoUp, const P
 {
     struct Cell {
         double x = 0, y = 0;
+        bool placed = false;  // its sub-page set its own origin
         std::string label;
     };
     std::vector<std::string> sides;
     std::vector<Cell> cells;
     bool inPage = false;
-    int origins = 0;
+    int origins = 0, depth = 0;  // SetPageOrigins of the sub-page; PushGS nesting
     for (const PxlItem &it : job.items) {
         if (it.kind != PXL_OPERATOR)
             continue;
@@ -37,20 +38,36 @@ inline std::vector<std::string> PxlSides(const PxlJob &job, bool fTwoUp, const P
         if (op == "BeginPage") {
             inPage = true;
             cells.clear();
+            depth = 0;
         } else if (!inPage) {
             continue;
         } else if (op == "PushGS") {
-            cells.emplace_back();
-            origins = 0;
-        } else if (op == "SetPageOrigin" && !cells.empty()) {
+            // A sub-page opens with the page's outermost PushGS; drawing may push within it.
+            if (depth++ == 0) {
+                cells.emplace_back();
+                origins = 0;
+            }
+        } else if (op == "PopGS") {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (op == "SetPageOrigin" && depth == 1) {
             // The second origin of a sub-page places it in its cell.
             const PxlAttr *a = it.Find(0x2A);
             if (a && a->values.size() == 2 && ++origins == 2) {
                 cells.back().x = a->values[0];
                 cells.back().y = a->values[1];
+                cells.back().placed = true;
             }
         } else if (op == "EndPage") {
             inPage = false;
+            // A PushGS that placed nothing was the drawing's own: it belongs to the cell before.
+            std::vector<Cell> placed;
+            for (const Cell &c : cells) {
+                if (c.placed || placed.empty())
+                    placed.push_back(c);
+                else if (placed.back().label.empty())
+                    placed.back().label = c.label;
+            }
+            cells.swap(placed);
             std::string s;
             if (fTwoUp) {
                 std::string half[2];
