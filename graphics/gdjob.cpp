@@ -207,9 +207,16 @@ BOOL WINAPI DrvStartPage(SURFOBJ *pso)
     BOOL fCreated;
     if (!HaveJob(pdev, &fCreated))
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    // The spool side writes its sheet and page headers here, before any page content.
-    if (!UMPDfn.pfnStartPage || !UMPDfn.pfnStartPage(pdev->pJob))
+    // The spool side writes its sheet and page headers here, before any page content. A
+    // refusal keeps the spool side's reason when it gives one (a disk too full for a
+    // recorded job); without one, or without the entry point, the page has no job to go to.
+    if (!UMPDfn.pfnStartPage)
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    SetLastError(ERROR_SUCCESS);
+    if (!UMPDfn.pfnStartPage(pdev->pJob)) {
+        const DWORD dwSplError = GetLastError();
+        return Fail(dwSplError != ERROR_SUCCESS ? dwSplError : ERROR_NOT_ENOUGH_MEMORY);
+    }
     if (pdev->flState & PDEVF_OUTPUTFAILED)
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     pdev->flState |= PDEVF_PAGESTARTED;

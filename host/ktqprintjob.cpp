@@ -104,8 +104,10 @@ BOOL RunDocument(const KTQP_PRINT *p, HANDLE hPrinter, const PRINTER_INFO_2W *pi
     DWORD err = GetLastError();
     HOST_CreateDCPost(&events);
     if (ok) {
-        HOST_DOCUMENT doc = KTQP_SampleDocument((LONG)dc->gdi.ulLogPixelsX, p->cPages);
-        ok = HOST_PrintDocument(dc, &doc, kJobId);
+        HOST_DOCUMENT sample;
+        if (!p->pDocument)
+            sample = KTQP_SampleDocument((LONG)dc->gdi.ulLogPixelsX, p->cPages);
+        ok = HOST_PrintDocument(dc, p->pDocument ? p->pDocument : &sample, kJobId);
         err = GetLastError();
         HOST_DeleteDC(dc);
     }
@@ -172,9 +174,11 @@ BOOL KTQP_Print(const KTQP_PRINT *p, std::string *pMessage)
         if (!ok)
             msg = "printing on " + KTQP_Quoted(p->printer) + " stopped in " + ModuleName(pr.di->pDriverPath) +
                   ": " + why + "; " + pr.output + " is left as it was, what the job sent is in " + pr.portFile;
-        else if ((ok = FinishOutput(pr.portFile, pr.output, &cb, &msg)))
-            msg = "printed " + std::to_string(p->cPages) + (p->cPages == 1 ? " page" : " pages") + " on " +
+        else if ((ok = FinishOutput(pr.portFile, pr.output, &cb, &msg))) {
+            size_t cPages = p->pDocument ? p->pDocument->pages.size() : p->cPages;
+            msg = "printed " + std::to_string(cPages) + (cPages == 1 ? " page" : " pages") + " on " +
                   KTQP_Quoted(p->printer) + ": " + std::to_string((long long)cb) + " bytes to " + pr.output;
+        }
     }
     ClosePrinter(h);
     return ok;

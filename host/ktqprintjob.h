@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+struct HOST_DOCUMENT;
+
 struct KTQP_PRINT {
     std::string machine;    // host folder of the machine root
     std::u16string printer; // the printer's name
     ULONG cPages;           // pages of the sample document
     FILE *pTrace;           // where each hook call is told, or NULL
     const std::vector<BYTE> *pDevmode = nullptr;  // the job's settings, or NULL: the printer's
+    const HOST_DOCUMENT *pDocument = nullptr;     // what to print, or NULL: the sample document
 };
 
 // Prints the sample document on the printer. A message for the person either way: what was

@@ -6,6 +6,7 @@
 #include "tests/host/machinesnap.h"
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
+#include "tests/support/pxlsides.h"
 #include "tools/pxldump/pxlcheck.h"
 
 #include <gtest/gtest.h>
@@ -260,24 +261,70 @@ TEST_F(KtqprintTest, TheDriversModulesPrintTheSampleDocument)
     EXPECT_EQ(pjl.back(), "@PJL RESET");
 }
 
-// A job that asks for reordering is recorded by the spool-side module and printed in its new
-// order at its end: a booklet of the three pages on the two sides of one sheet.
-TEST_F(KtqprintTest, TheDriversModulesPrintABooklet)
+// What a sub-page of the sample document is: "T" the text page (its first Text), "B" the
+// bitmap page (its first image), "V" the vector page (its first path or rectangle, drawn with
+// neither text nor images before it).
+std::string SampleKind(const PxlItem &it)
 {
-    std::string out = dir_ + "/laser.pxl";
-    ChildResult r = Run({"install", "--machine", machine_, KTQ_FIXTURE_PDD, out});
+    const char *name = PxlOperatorName(it.tag);
+    const std::string op = name ? name : "";
+    if (op == "Text")
+        return "T";
+    if (op == "BeginImage")
+        return "B";
+    if (op == "PaintPath" || op == "Rectangle")
+        return "V";
+    return "";
+}
+
+// A job that asks for reordering is recorded by the spool-side module and printed in its new
+// order at its end: every layout mode, reached by its setting's name, prints the three sample
+// pages (V, B, T) in its order. Sides as "left|right" on two-up sheets, "." where blank.
+TEST_F(KtqprintTest, EveryLayoutModePrintsTheSampleInItsOrder)
+{
+    std::string out = dir_ + "/hollis.pxl";
+    ChildResult r = Run({"install", "--machine", machine_, KTQ_EXAMPLES_DIR "/hollis24.pdd", out});
     ASSERT_EQ(r.status, 0) << r.err;
-    r = Run({"print", "--machine", machine_, "--set", "BookletMode=1"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::string job = HostRead(out);
-    PxlJob pxl;
-    ASSERT_TRUE(PxlReadChecked((const uint8_t *)job.data(), job.size(), &pxl, PXL_SCOPE_JOB))
-        << pxl.message;
-    int sides = 0;
-    for (const PxlItem &it : pxl.items)
-        if (it.kind == PXL_OPERATOR && it.tag == 0x43)
-            sides++;
-    EXPECT_EQ(sides, 2);
+    const struct {
+        std::vector<std::string> sets;
+        bool fTwoUp;
+        const char *sides;
+    } rows[] = {
+        // A booklet on the face-down bin: sheets reversed and sides exchanged.
+        {{"BookletMode=1"}, true, "B|T / .|V"},
+        {{"BookletMode=1", "OutputBin=1"}, true, ".|V / B|T"},
+        {{"BookletMode=5"}, true, "T|B / V|."},
+        {{"BookletMode=4"}, true, ".|V / B|T"},
+        {{"BookletMode=6"}, true, "V|. / T|B"},
+        {{"BookletMode=2"}, true, "V|V / B|B / T|T"},
+        {{"BookletMode=3"}, true, "V|T / B|."},
+        {{"BookletMode=3", "Duplex=2"}, true, "V|T / .|B"},
+        {{"BookletMode=7"}, false, "V / B / T"},
+        {{"BookletMode=8"}, true, "V|B / T|."},
+        {{"BookletMode=9"}, false, "V / B / T / ."},
+        {{"BookletMode=10"}, false, "V / B / T / ."},
+        {{"OutputBin=1"}, false, "T / B / V"},
+        {{"OutputBin=1", "PagesPerSheet=2"}, true, "T|. / V|B"},
+        {{"BackCover=1", "BackCoverPrinting=2", "Duplex=3"}, false, "V / . / B / T"},
+        // A binder's front cover: the last page comes round onto it.
+        {{"BookletMode=9", "FrontCover=1", "FrontCoverSizeMode=3"}, false, "T / V / B"},
+    };
+    for (const auto &row : rows) {
+        std::vector<std::string> args{"print", "--machine", machine_};
+        std::string name;
+        for (const std::string &set : row.sets) {
+            args.push_back("--set");
+            args.push_back(set);
+            name += " " + set;
+        }
+        r = Run(args);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        const std::string job = HostRead(out);
+        PxlJob pxl;
+        ASSERT_TRUE(PxlReadChecked((const uint8_t *)job.data(), job.size(), &pxl, PXL_SCOPE_JOB))
+            << name << ": " << pxl.message;
+        EXPECT_EQ(PxlSidesText(PxlSides(pxl, row.fTwoUp, SampleKind)), row.sides) << name;
+    }
 }
 
 TEST_F(KtqprintTest, CommandLinesItDoesNotUnderstandAreUsageErrors)
