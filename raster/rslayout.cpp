@@ -4,9 +4,10 @@
 #include "graphics/gdlayout.h"
 #include "layout/layscale.h"
 
-BOOL RsPosterTiling(const PDEV *)
+BOOL RsPosterTiling(const PDEV *pdev)
 {
-    return FALSE;
+    const LayoutState &l = pdev->Layout;
+    return l.lPagesPerSheet >= 0 && l.Poster.lColumns > 0 && l.Poster.lRows > 0 && l.Poster.lColumn > 0;
 }
 
 BOOL RsNupOn(PDEV *pdev)

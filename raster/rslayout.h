@@ -3,8 +3,8 @@
 #pragma once
 #include "graphics/gdpdev.h"
 
-// SEAM: whether a poster is being printed (layout on, columns and rows, tiling started). The
-// layout engine has no such query yet: FALSE.
+// Whether a poster is being printed: the layout on, the poster with columns and rows, and its
+// first tile taken.
 BOOL RsPosterTiling(const PDEV *pdev);
 // Whether an N-up layout is on.
 BOOL RsNupOn(PDEV *pdev);

@@ -386,6 +386,55 @@ TEST_F(ImageCases, HalftonedImagesScaledToTheSubPage)
     }
 }
 
+// A poster's tile cuts off what lies left of or above it: once tiling has started, a negative
+// destination starts the image at 0, that much narrower or shorter. Before the first tile, or
+// with the layout off, the image goes where it was asked.
+TEST_F(ImageCases, PosterTilesClipWhatLiesBeforeThem)
+{
+    const struct {
+        const char *name;
+        LONG pages;            // per sheet, -1 for the layout off
+        LONG columns, rows;    // of the poster
+        LONG column;           // the tile taken, 0 before the first
+        LONG dstX, dstY;
+        int destWidth, destHeight;
+        double cursorX, cursorY;
+    } rows[] = {
+        {"tiling, left and above", 1, 2, 2, 1, -20, -5, 280, 195, 0, 0},
+        {"tiling, inside the tile", 1, 2, 2, 2, 40, 20, 300, 200, 40, 20},
+        {"before the first tile", 1, 2, 2, 0, -20, -5, 300, 200, -20, -5},
+        {"no poster", 1, 0, 0, 1, -20, -5, 300, 200, -20, -5},
+        {"layout off", -1, 2, 2, 1, -20, -5, 300, 200, -20, -5},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        DmBuilder settings = RsSettings(RS_COLOR);
+        Open(RS_COLOR, 21, &settings);
+        InitLayout(&p()->Layout, r.pages);
+        p()->Layout.Poster.lColumns = r.columns;
+        p()->Layout.Poster.lRows = r.rows;
+        p()->Layout.Poster.lColumn = r.column;
+        p()->Layout.Poster.lRow = r.column ? 1 : 0;
+        RsBitmap bmp(BMF_24BPP, 100, 100, FALSE);
+        XLATEOBJ xlo = {};
+        LONG result = 0;
+        const Stretch whole = {"whole", 0, 0, 100, 100, 300, 200, FALSE, FALSE};
+        std::vector<RsOp> ops = Draw(bmp, &xlo, whole, r.dstX, r.dstY, &result);
+        std::vector<RsImage> im = Images(ops);
+        ASSERT_EQ(im.size(), 1u);
+        EXPECT_TRUE(im[0].ok);
+        EXPECT_EQ(im[0].destWidth, r.destWidth);
+        EXPECT_EQ(im[0].destHeight, r.destHeight);
+        std::vector<std::string> names = Names(ops);
+        auto begin = std::find(names.begin(), names.end(), "BeginImage");
+        auto cursor = std::find(names.begin(), begin, "SetCursor");
+        ASSERT_NE(cursor, begin);
+        const RsOp &op = ops[(size_t)(cursor - names.begin())];
+        EXPECT_DOUBLE_EQ(op.Value(XL_ATTR_POINT, 0), r.cursorX);
+        EXPECT_DOUBLE_EQ(op.Value(XL_ATTR_POINT, 1), r.cursorY);
+    }
+}
+
 // The same palette twice on a page is written once; the cache keeps the stretcher and its
 // buffers for images of the same shape on colour output only.
 TEST_F(ImageCases, PaletteAndCacheReuse)
