@@ -104,6 +104,11 @@ LONG CfgGetWMPtSizeThreshhold(PrivateDevmode *pdm)
 {
     if (pdm)
         (void)RetrieveDeviceInfo(pdm, NULL);
+    return CfgGetAttachedWMPtSizeThreshhold(pdm);
+}
+
+LONG CfgGetAttachedWMPtSizeThreshhold(PrivateDevmode *pdm)
+{
     LPSTR psz = GetEnvironmentEntry(pdm, "WMarkThreshhold");
     LONG v = 0;
     if (psz) {

@@ -15,7 +15,11 @@ struct PrivateDevmode;
 
 LONG CfgGetROMFontCount(PrivateDevmode *pdm);
 LONG CfgGetDefaultWMarkFontType(PrivateDevmode *pdm);
+// The watermark size (points) from which a watermark is large: the environment entry
+// "WMarkThreshhold", 999 when it is missing or reads as 0. The first makes the DEVMODE's
+// configuration current; the second reads the one it carries as it is.
 LONG CfgGetWMPtSizeThreshhold(PrivateDevmode *pdm);
+LONG CfgGetAttachedWMPtSizeThreshhold(PrivateDevmode *pdm);
 // Plug-in module name into a buffer of cch characters (at least CFG_PLUGIN_NAME_MAX + 1 for
 // the whole name): its length, else the default name's.
 LONG GetPlugInName(PrivateDevmode *pdm, LPWSTR pszBuffer, LONG cch);

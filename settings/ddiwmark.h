@@ -5,8 +5,10 @@
 
 struct PrivateDevmode;
 
-// Stores the low 16 bits of the value as the watermark (0 none) and sets or clears the
-// large-watermark bit of the flag word to match; gives the stored watermark.
+// Stores the low 16 bits of the value as the watermark (0 none) and sets the large-watermark
+// bit of the flag word when that watermark is defined and its size reaches the threshold of
+// the DEVMODE's configuration, else clears it (always without a configuration); gives the
+// stored watermark.
 LONG PDLSetWatermarkInfo(PrivateDevmode *pdm, LONG iWatermark);
 // Whether watermarks are drawn opaque: always 1; the setter changes nothing and gives 1.
 LONG PDLGetWMOpaque(PrivateDevmode *pdm);

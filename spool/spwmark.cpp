@@ -5,7 +5,7 @@
 #include "layout/layscale.h"
 #include "spool/spdev.h"
 #include "spool/spsort.h"
-#include "spool/watermark/wmdef.h"
+#include "settings/wmdef.h"
 #include "spool/watermark/wmflow.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The GDI-emulation watermark as object records.
 #include "spool/watermark/wmads.h"
-#include "spool/watermark/wmdef.h"
+#include "settings/wmdef.h"
 #include "spool/watermark/wmdraw.h"
 
 #include "platform/kernel/plat_profile.h"

@@ -2,7 +2,7 @@
 // name, else by the name table of every TrueType file listed there, else the file of Arial.
 #pragma once
 #include "spool/watermark/wmdev.h"
-#include "spool/watermark/wmdef.h"
+#include "settings/wmdef.h"
 
 #define WM_FONTS_KEY u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts"
 #define WM_TRUETYPE_SUFFIX u" (TrueType)"

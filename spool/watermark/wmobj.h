@@ -3,7 +3,7 @@
 // watermark id, the ids handed out, and the job's own current definition.
 #pragma once
 #include "platform/gdi/plat_gdi.h"
-#include "spool/watermark/wmdef.h"
+#include "settings/wmdef.h"
 
 // One id: the key (sub-page x scale, y scale, rotation) it was handed out for.
 typedef struct WMIDENTRY {

@@ -3,7 +3,8 @@
 // first use, and removed once after its last; every sub-page (or the first page's alone) draws
 // the text in that sub-page's frame, in grey on the monochrome printer and through the
 // watermark pattern on the colour one; a sorted (booklet) job too. A watermark that nothing
-// defines leaves the job without one.
+// defines leaves the job without one. A large watermark makes every page stand alone with
+// its fonts.
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
 #include "tools/pxldump/pxlcheck.h"
@@ -387,6 +388,169 @@ TEST_F(KtqprintWatermark, AWatermarkNoneDefinesPrintsTheJobWithoutOne)
         EXPECT_TRUE(j.downloads.empty());
         EXPECT_TRUE(j.removals.empty());
         EXPECT_TRUE(j.drawings.empty());
+    }
+}
+
+// The font names of a page's downloads (BeginFontHeader) and removals (RemoveFont), the
+// watermark's left out.
+struct PageFonts {
+    std::vector<std::string> downloads, removals;
+};
+
+std::string FontOf(const PxlItem &op)
+{
+    std::string s;
+    if (const PxlAttr *a = Attr(op, "FontName"))
+        for (double v : a->values)
+            s += (char)(int)v;
+    return s;
+}
+
+std::vector<PageFonts> FontsByPage(const PxlJob &pxl)
+{
+    std::vector<PageFonts> pages;
+    for (const PxlItem *op : PxlOperators(pxl)) {
+        const std::string n = Name(*op);
+        if (n == "BeginPage")
+            pages.push_back({});
+        else if ((n == "BeginFontHeader" || n == "RemoveFont") && !pages.empty() && FontOf(*op) != kFont)
+            (n == "RemoveFont" ? pages.back().removals : pages.back().downloads).push_back(FontOf(*op));
+    }
+    return pages;
+}
+
+// A drawing of the watermark a character at a time: after its SetFont, each distinct
+// character's glyph goes down as code 65 and every occurrence of it is drawn with code 65.
+struct Group {
+    size_t glyphBytes = 0;                      // its glyph's data
+    std::vector<std::pair<double, double>> at;  // where each code-65 Text is drawn
+    bool other = false;                         // a Text of another code
+};
+
+std::vector<Group> CharacterAtATime(const PxlJob &pxl, size_t setFont)
+{
+    const std::vector<const PxlItem *> ops = PxlOperators(pxl);
+    std::vector<Group> groups;
+    std::pair<double, double> at{-1, -1};
+    for (size_t i = setFont + 1; i < ops.size(); i++) {
+        const std::string n = Name(*ops[i]);
+        if (n == "ReadChar") {
+            EXPECT_EQ(Value(*ops[i], "CharCode"), 65);
+            Group g;
+            g.glyphBytes = ops[i]->data.size();
+            groups.push_back(g);
+        } else if (n == "SetCursor") {
+            at = {Value(*ops[i], "Point", 0), Value(*ops[i], "Point", 1)};
+        } else if (n == "Text" && !groups.empty()) {
+            for (double c : Values(*ops[i], "TextData"))
+                if (c == 65)
+                    groups.back().at.push_back(at);
+                else
+                    groups.back().other = true;
+        } else if (n != "BeginChar" && n != "EndChar" && n != "Text") {
+            break;
+        }
+    }
+    return groups;
+}
+
+// While the watermark is large (its size at least the printer's threshold, 48 points), every
+// page stands alone with its fonts: the fonts the document downloads on a page are removed at
+// that page's end and downloaded again on the next page that needs them; a bitmap watermark
+// then sends each character's glyph as it draws it. Below the threshold fonts live for the job.
+TEST_F(KtqprintWatermark, LargeWatermarkJobsRemoveTheirFontsAtEveryPageEnd)
+{
+    // After the fixture's five: a bitmap watermark above the threshold.
+    HostWrite(machine_ + "/c/WINDOWS/hollis24.INI",
+              std::string(kIni) + "big=0,0,0,0,50,0,300,400,0,60,@DejaVu Serif,BANANA\n");
+    HostWrite(machine_ + "/c/WINDOWS/hollis24c.INI",
+              std::string(kIni) + "big=0,0,0,0,50,0,300,400,0,60,@DejaVu Serif,BANANA\n");
+    struct Row {
+        const char *name;
+        const char *printer;
+        int watermark;
+        bool large, oneAtATime;
+        const char *text;
+    } rows[] = {
+        {"CONFIDENTIAL, 72 points", "Mono", 1, true, false, "CONFIDENTIAL"},
+        {"colour COPY, 120 points", "Colour", 3, true, false, "COPY"},
+        {"SAMPLE, 36 points", "Mono", 4, false, false, "SAMPLE"},
+        {"the bitmap font, 36 points", "Mono", 5, false, false, "SAMPLE"},
+        {"the bitmap font, 60 points", "Mono", 6, true, true, "BANANA"},
+        {"colour, the bitmap font, 60 points", "Colour", 6, true, true, "BANANA"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        // Pages 3 and 6 are text pages: each downloads the document's fonts it uses.
+        ChildResult c = Run({"print", "--machine", machine_, "--name", r.printer, "--pages", "6", "--set",
+                             "Watermark=" + std::to_string(r.watermark), "--set", "Paper=0"});
+        ASSERT_EQ(c.status, 0) << c.err;
+        const std::string bytes = HostRead(Out(r.printer));
+        PxlJob pxl;
+        ASSERT_TRUE(PxlReadChecked((const uint8_t *)bytes.data(), bytes.size(), &pxl, PXL_SCOPE_JOB))
+            << pxl.message;
+
+        const std::vector<PageFonts> pages = FontsByPage(pxl);
+        ASSERT_EQ(pages.size(), 6u);
+        ASSERT_FALSE(pages[2].downloads.empty()) << "the text page downloads fonts";
+        if (r.large) {
+            for (size_t i = 0; i < pages.size(); i++) {
+                std::vector<std::string> d = pages[i].downloads, k = pages[i].removals;
+                std::sort(d.begin(), d.end());
+                std::sort(k.begin(), k.end());
+                EXPECT_EQ(k, d) << "page " << i + 1 << " removes what it downloaded";
+            }
+            EXPECT_EQ(pages[5].downloads, pages[2].downloads) << "the second text page downloads them again";
+        } else {
+            EXPECT_TRUE(pages[2].removals.empty());
+            EXPECT_TRUE(pages[5].downloads.empty()) << "the second text page reuses them";
+        }
+
+        // The watermark itself: drawn on every page, its font downloaded once and removed once.
+        const Job j = Read(pxl);
+        ASSERT_EQ(j.drawings.size(), 6u);
+        EXPECT_EQ(j.downloads.size(), 1u);
+        EXPECT_EQ(j.removals.size(), 1u);
+        if (!r.oneAtATime) {
+            std::set<double> want;
+            for (const char *p = r.text; *p; p++)
+                want.insert((double)(unsigned char)*p);
+            EXPECT_EQ(j.codes, want) << "the text's characters, downloaded with the font";
+            // Equal characters are drawn together: the text's characters in another order.
+            std::string letters(r.text);
+            std::sort(letters.begin(), letters.end());
+            for (const Drawing &d : j.drawings) {
+                std::string got = d.text;
+                std::sort(got.begin(), got.end());
+                EXPECT_EQ(got, letters);
+            }
+            continue;
+        }
+        // A character at a time: B, A and N each under code 65, A three times and N twice,
+        // then 65 emptied; read along the baseline (30 degrees) the groups spell the text.
+        for (const Drawing &d : j.drawings) {
+            const std::vector<Group> groups = CharacterAtATime(pxl, d.setFont);
+            ASSERT_EQ(groups.size(), 4u);
+            const char letters[] = "BAN";
+            const size_t counts[] = {1, 3, 2};
+            std::vector<std::pair<double, char>> along;
+            const double a = 30 * M_PI / 180;
+            for (size_t g = 0; g < 3; g++) {
+                EXPECT_GT(groups[g].glyphBytes, 10u) << "a glyph for " << letters[g];
+                EXPECT_EQ(groups[g].at.size(), counts[g]) << letters[g];
+                EXPECT_FALSE(groups[g].other);
+                for (const auto &p : groups[g].at)
+                    along.push_back({p.first * cos(a) - p.second * sin(a), letters[g]});
+            }
+            EXPECT_EQ(groups[3].glyphBytes, 10u) << "65 emptied";
+            EXPECT_TRUE(groups[3].at.empty());
+            std::sort(along.begin(), along.end());
+            std::string spelt;
+            for (const auto &p : along)
+                spelt += p.second;
+            EXPECT_EQ(spelt, r.text);
+        }
+        EXPECT_EQ(j.codes, (std::set<double>{65})) << "no character goes down with the font";
     }
 }
 

@@ -1,5 +1,5 @@
 // Watermark definitions from the plug-in and from the watermark INI files.
-#include "spool/watermark/wmdef.h"
+#include "settings/wmdef.h"
 
 #include "platform/kernel/plat_file.h"
 #include "platform/kernel/plat_kernel.h"

@@ -1,7 +1,7 @@
 // Watermark definitions: values of the INI files field by field, the colour from hue,
 // saturation and lightness, which INI file a printer reads, and the plug-in's definitions
 // through the bridge (the test plug-ins and the sample printers' plug-in).
-#include "spool/watermark/wmdef.h"
+#include "settings/wmdef.h"
 #include "tests/settings/oemtest.h"
 
 #include <limits.h>
