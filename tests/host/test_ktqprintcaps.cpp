@@ -9,6 +9,7 @@
 #include "tests/support/child.h"
 #include "tests/support/dmbuild.h"
 #include "tests/support/hostfile.h"
+#include "tests/support/printer.h"
 
 #include <gtest/gtest.h>
 
@@ -152,60 +153,29 @@ TEST_F(KtqprintCaps, TheQuerySaysWhetherTheJobPasses)
     }
 }
 
-// The printer's stored default DEVMODE, read in this process.
-std::vector<BYTE> Stored(const std::u16string &printer)
-{
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(printer.c_str(), &h, nullptr))
-        return {};
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed ? needed : 1), dm;
-    if (needed && GetPrinterW(h, 2, buf.data(), needed, &needed))
-        if (const DEVMODEW *d = ((const PRINTER_INFO_2W *)buf.data())->pDevMode)
-            dm.assign((const BYTE *)d, (const BYTE *)d + d->dmSize + d->dmDriverExtra);
-    ClosePrinter(h);
-    return dm;
-}
-
-void Store(const std::u16string &printer, std::vector<BYTE> image)
-{
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE h = nullptr;
-    ASSERT_TRUE(OpenPrinterW(printer.c_str(), &h, &all));
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed);
-    ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
-    PRINTER_INFO_2W pi = *(PRINTER_INFO_2W *)buf.data();
-    pi.pDevMode = (LPDEVMODEW)image.data();
-    EXPECT_TRUE(SetPrinterW(h, 2, (const BYTE *)&pi, 0)) << GetLastError();
-    ClosePrinter(h);
-}
-
 TEST_F(KtqprintCaps, InstallingAgainUpgradesThePrintersDefaults)
 {
     std::string why;
     ASSERT_TRUE(KTQP_UseMachine(machine_, &why)) << why;
-    std::vector<BYTE> dm = Stored(u"Hollis");
+    std::vector<BYTE> dm = StoredDevmode(u"Hollis");
     ASSERT_EQ(dm.size(), 720u);
     // Settings of this driver version, changed and sound: the upgrade keeps them.
     DmView(dm)->dmPublic.dmCopies = 7;
     DmSetChkSums(dm);
-    Store(u"Hollis", dm);
+    ASSERT_TRUE(StoreDevmode(u"Hollis", dm));
     ChildResult r = Install("hollis24");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<BYTE> now = Stored(u"Hollis");
+    std::vector<BYTE> now = StoredDevmode(u"Hollis");
     ASSERT_EQ(now.size(), 720u);
     EXPECT_EQ(DmView(now)->dmPublic.dmCopies, 7) << "kept";
 
     // Another driver version's: rebuilt.
     DmView(dm)->dmPublic.dmDriverVersion = 0x0410;
     DmSetChkSums(dm);
-    Store(u"Hollis", dm);
+    ASSERT_TRUE(StoreDevmode(u"Hollis", dm));
     r = Install("hollis24");
     ASSERT_EQ(r.status, 0) << r.err;
-    now = Stored(u"Hollis");
+    now = StoredDevmode(u"Hollis");
     ASSERT_EQ(now.size(), 720u);
     EXPECT_EQ(DmView(now)->dmPublic.dmDriverVersion, 0x051F);
     EXPECT_EQ(DmView(now)->dmPublic.dmCopies, 1) << "the defaults again";

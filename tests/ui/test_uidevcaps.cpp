@@ -3,15 +3,9 @@
 // printer and its colour model, each list asked as an application asks (the count, then an
 // output of that size, never written past); the extents of the spooler's forms; the plug-in's
 // say; the check's code for each field; the stored defaults the upgrade keeps or rebuilds.
-#include "platform/kernel/plat_test.h"
-#include "platform/spooler/plat_spool.h"
 #include "settings/devmode.h"
-#include "tests/fixtures/plugin/plugprobe.h"
 #include "tests/support/dmbuild.h"
-#include "tests/support/leakcheck.h"
-#include "tests/support/modproc.h"
-#include "tests/support/printer.h"
-#include "tests/testmachine.h"
+#include "tests/ui/uimodule.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -21,15 +15,10 @@
 
 namespace {
 
-typedef BOOL(WINAPI *PFN_DrvPrinterEvent)(LPCWSTR, INT, DWORD, LPARAM);
 typedef DWORD(WINAPI *PFN_DrvDeviceCapabilities)(HANDLE, LPWSTR, WORD, LPVOID, DEVMODEW *);
 typedef BOOL(WINAPI *PFN_DevQueryPrintEx)(DEVQUERYPRINT_INFO *);
 typedef BOOL(WINAPI *PFN_DrvUpgradePrinter)(DWORD, LPBYTE);
 
-const char16_t kMono[] = u"Hollis 24";
-const char16_t kColour[] = u"Hollis 24C";
-const char16_t kNoPlugin[] = u"Hollis without plug-in";
-const char16_t kProbe[] = u"Probe printer";
 const char16_t kBuiltIn[] = u"Papers of built-in forms";
 const char16_t kNoForm[] = u"Papers of no form";
 
@@ -47,60 +36,28 @@ std::string TwoPapers(const char *letter, const char *a4)
            "*InputSlot Upper/Tray 1: 4\n";
 }
 
-class UiDevCaps : public GlobalBlockTest {
+class UiDevCaps : public UiModuleTest {
 protected:
-    void SetUp() override
+    void AddPrinters() override
     {
-        GlobalBlockTest::SetUp();
-        TP_Reset();
-        for (const char *f : {"hollis-common.pdd", "hollis24.pdd", "hollis24c.pdd"})
-            machine_.InstallDriverFile(std::string(KTQ_EXAMPLES_DIR "/") + f);
-        for (const char *f : {"hollis24.DLL", "hollis24c.DLL", "KTQLIFa3.DLL", "KTQLDSa3.DLL"})
-            machine_.InstallDriverFile(std::string(KTQ_MODULE_DIR "/") + f);
-        machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", KTQ_DRIVER_DIR u"NOPLUG.PDD");
-        machine_.Install(KTQ_TESTPLUG_DIR "/testplug.pdd", KTQ_DRIVER_DIR u"PROBE.PDD");
-        machine_.Install(KTQ_TESTPLUG_DIR "/TPFULL.DLL", KTQ_DRIVER_DIR u"PROBE.DLL");
-        machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", KTQ_DRIVER_DIR u"TPWRITE.DLL");
         // Letter and A4 under the names of the spooler's built-in forms, and under names no
         // form has; the sample plug-in serves both.
         HostWrite(HostOf(KTQ_DRIVER_DIR u"BUILTIN.PDD"), TwoPapers("Letter", "A4"));
         HostWrite(HostOf(KTQ_DRIVER_DIR u"NOFORM.PDD"), TwoPapers("Office Letter", "Office A4"));
         machine_.Install(KTQ_MODULE_DIR "/hollis24.DLL", KTQ_DRIVER_DIR u"BUILTIN.DLL");
         machine_.Install(KTQ_MODULE_DIR "/hollis24.DLL", KTQ_DRIVER_DIR u"NOFORM.DLL");
-        ASSERT_TRUE(AddTestPrinter({.name = kMono, .dataFile = KTQ_DRIVER_DIR u"hollis24.pdd"}));
-        ASSERT_TRUE(AddTestPrinter({.name = kColour, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"hollis24c.pdd"}));
-        ASSERT_TRUE(AddTestPrinter({.name = kNoPlugin, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"NOPLUG.PDD"}));
-        ASSERT_TRUE(AddTestPrinter({.name = kProbe, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"PROBE.PDD"}));
         ASSERT_TRUE(AddTestPrinter({.name = kBuiltIn, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"BUILTIN.PDD"}));
         ASSERT_TRUE(AddTestPrinter({.name = kNoForm, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"NOFORM.PDD"}));
-        handles_ = PLAT_LiveHandles();
-        hModule_ = LoadLibraryW(KTQ_DRIVER_DIR u"KTQLIFa3.DLL");
-        ASSERT_NE(hModule_, nullptr) << GetLastError();
-        event_ = Proc<PFN_DrvPrinterEvent>(hModule_, "DrvPrinterEvent");
+    }
+    void SetUp() override
+    {
+        UiModuleTest::SetUp();
         caps_ = Proc<PFN_DrvDeviceCapabilities>(hModule_, "DrvDeviceCapabilities");
         query_ = Proc<PFN_DevQueryPrintEx>(hModule_, "DevQueryPrintEx");
         upgrade_ = Proc<PFN_DrvUpgradePrinter>(hModule_, "DrvUpgradePrinter");
-        ASSERT_TRUE(event_ && caps_ && query_ && upgrade_);
-    }
-    void TearDown() override
-    {
-        for (HANDLE h : open_)
-            ClosePrinter(h);
-        if (hModule_)
-            FreeLibrary(hModule_);
-        EXPECT_EQ(PLAT_LiveHandles(), handles_) << "every handle the module took was closed";
-        PLAT_SetUser(u"Administrator", TRUE);
-        GlobalBlockTest::TearDown();
+        ASSERT_TRUE(caps_ && query_ && upgrade_);
     }
 
-    BOOL Initialise(const std::u16string &printer) { return event_(printer.c_str(), PRINTER_EVENT_INITIALIZE, 0, 0); }
-    HANDLE Open(const std::u16string &printer)
-    {
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(printer.c_str(), &h, nullptr)) << GetLastError();
-        open_.push_back(h);
-        return h;
-    }
     DWORD Caps(const std::u16string &printer, WORD cap, LPVOID out = nullptr, DEVMODEW *dm = nullptr,
                std::u16string device = u"")
     {
@@ -127,44 +84,15 @@ protected:
         out.resize(n * cbEntry);
         return out;
     }
-    // The printer's stored default DEVMODE; empty when there is none.
-    std::vector<BYTE> Stored(const std::u16string &printer)
-    {
-        HANDLE h = Open(printer);
-        DWORD needed = 0;
-        GetPrinterW(h, 2, nullptr, 0, &needed);
-        std::vector<BYTE> buf(needed ? needed : 1);
-        if (!needed || !GetPrinterW(h, 2, buf.data(), needed, &needed))
-            return {};
-        const DEVMODEW *d = ((const PRINTER_INFO_2W *)buf.data())->pDevMode;
-        if (!d)
-            return {};
-        return std::vector<BYTE>((const BYTE *)d, (const BYTE *)d + d->dmSize + d->dmDriverExtra);
-    }
-    // Stores bytes as the printer's default DEVMODE, as another driver or a damaged store left them.
+    std::vector<BYTE> Stored(const std::u16string &printer) { return StoredDevmode(printer.c_str()); }
     void Store(const std::u16string &printer, std::vector<BYTE> image)
     {
-        PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE h = nullptr;
-        ASSERT_TRUE(OpenPrinterW(printer.c_str(), &h, &all));
-        open_.push_back(h);
-        DWORD needed = 0;
-        GetPrinterW(h, 2, nullptr, 0, &needed);
-        std::vector<BYTE> buf(needed);
-        ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
-        PRINTER_INFO_2W pi = *(PRINTER_INFO_2W *)buf.data();
-        pi.pDevMode = (LPDEVMODEW)image.data();
-        ASSERT_TRUE(SetPrinterW(h, 2, (const BYTE *)&pi, 0)) << GetLastError();
+        ASSERT_TRUE(StoreDevmode(printer.c_str(), image));
     }
 
-    TestMachine machine_;
-    HMODULE hModule_ = nullptr;
-    PFN_DrvPrinterEvent event_ = nullptr;
     PFN_DrvDeviceCapabilities caps_ = nullptr;
     PFN_DevQueryPrintEx query_ = nullptr;
     PFN_DrvUpgradePrinter upgrade_ = nullptr;
-    std::vector<HANDLE> open_;
-    LONG handles_ = 0;
 };
 
 // ---- capabilities
