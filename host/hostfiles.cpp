@@ -59,9 +59,12 @@ BOOL FinishTemp(HOST_FILESET *pSet, int fd, DWORD err, std::string *pWhy)
 // Takes back one placed file.
 void Unplace(const HOST_SETFILE &f)
 {
-    if (!f.backup.empty())
-        rename(f.backup.c_str(), f.path.c_str());
-    else
+    // A file left unchanged is still the backup's own: the rename then does nothing, and the
+    // second name goes.
+    if (!f.backup.empty()) {
+        if (rename(f.backup.c_str(), f.path.c_str()) == 0)
+            unlink(f.backup.c_str());
+    } else
         unlink(f.path.c_str());
 }
 

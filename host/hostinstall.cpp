@@ -187,7 +187,9 @@ BOOL Install(const HOST_PRINTERSETUP *s, HOST_FILESET *set, std::string *pWhy)
             return HOST_Fail(err, pWhy, SpoolerFailure(err));
         }
     }
-    return HOST_InitialisePrinter(s->pszPrinterName, pWhy);
+    // The driver installed again over the printer is the spooler's upgrade; a new printer is
+    // initialised.
+    return fRefresh ? HOST_UpgradePrinter(s->pszPrinterName, pWhy) : HOST_InitialisePrinter(s->pszPrinterName, pWhy);
 }
 
 } // namespace
@@ -239,7 +241,36 @@ BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy)
     return TRUE;
 }
 
-BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
+namespace {
+
+// The spooler's call of the printer's interface module: what it is, the export, and the call.
+struct ModuleCall {
+    const char *what;    // "initialisation", "upgrade"
+    const char *proc;    // the export called
+    BOOL (*call)(FARPROC pfn, LPCWSTR pszPrinterName);
+};
+
+BOOL CallInitialise(FARPROC pfn, LPCWSTR pszPrinterName)
+{
+    typedef BOOL(WINAPI * PFN_Event)(LPCWSTR, INT, DWORD, LPARAM);
+    return PLAT_ProcCast<PFN_Event>(pfn)(pszPrinterName, PRINTER_EVENT_INITIALIZE, 0, 0);
+}
+
+BOOL CallUpgrade(FARPROC pfn, LPCWSTR pszPrinterName)
+{
+    typedef BOOL(WINAPI * PFN_Upgrade)(DWORD, LPBYTE);
+    std::u16string name = pszPrinterName, dir = std::u16string(PLAT_DRIVER_DIR) + u"\\3";
+    DRIVER_UPGRADE_INFO_1W info = {&name[0], &dir[0]};
+    return PLAT_ProcCast<PFN_Upgrade>(pfn)(1, (LPBYTE)&info);
+}
+
+const ModuleCall kInitialise = {"initialisation", "DrvPrinterEvent", CallInitialise};
+const ModuleCall kUpgrade = {"upgrade", "DrvUpgradePrinter", CallUpgrade};
+
+// Loads the printer's interface module (its config file), makes the call and unloads it; FALSE
+// with the last error and *pWhy when the module or its export is missing, the call fails, a
+// store of the spooler's failed meanwhile, or no default settings were stored.
+BOOL RunModuleCall(const ModuleCall &c, LPCWSTR pszPrinterName, std::string *pWhy)
 {
     std::string why;
     std::string &w = pWhy ? *pWhy : why;
@@ -256,24 +287,24 @@ BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
     HMODULE hm = LoadLibraryExW(config.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!hm)
         return HOST_Fail(GetLastError(), &w, "cannot load the interface module " + module + ": " +
-                                                 HOST_ErrorText(GetLastError()));
-    typedef BOOL(WINAPI * PFN_Event)(LPCWSTR, INT, DWORD, LPARAM);
-    PFN_Event pfn = PLAT_ProcCast<PFN_Event>(GetProcAddress(hm, "DrvPrinterEvent"));
+                                            HOST_ErrorText(GetLastError()));
+    FARPROC pfn = GetProcAddress(hm, c.proc);
     if (!pfn) {
         FreeLibrary(hm);
-        return HOST_Fail(ERROR_PROC_NOT_FOUND, &w, "the interface module " + module + " has no DrvPrinterEvent");
+        return HOST_Fail(ERROR_PROC_NOT_FOUND, &w, "the interface module " + module + " has no " + c.proc);
     }
-    // The spooler's own stores during the event must all reach its state file.
+    // The spooler's own stores during the call must all reach its state file.
     PLAT_SpoolMarkStores();
     SetLastError(NO_ERROR);
-    const BOOL ok = pfn(pszPrinterName, PRINTER_EVENT_INITIALIZE, 0, 0);
+    const BOOL ok = c.call(pfn, pszPrinterName);
     const DWORD err = GetLastError(), store = PLAT_SpoolStoreFailure();
     FreeLibrary(hm);
     if (!ok)
         return HOST_Fail(err ? err : ERROR_GEN_FAILURE, &w,
-                         "the interface module built no default settings for the printer (its description "
-                         "must compile and the model's plug-in must be installed beside it): " +
-                             HOST_ErrorText(err ? err : ERROR_GEN_FAILURE));
+                    std::string("the interface module built no default settings for the printer at its ") +
+                        c.what + " (its description "
+                        "must compile and the model's plug-in must be installed beside it): " +
+                        HOST_ErrorText(err ? err : ERROR_GEN_FAILURE));
     if (store != NO_ERROR)
         return HOST_Fail(store, &w, SpoolerFailure(store));
     // The printer's default settings are the interface module's own.
@@ -283,6 +314,18 @@ BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
     const BOOL fStored = p && p->pDevMode;
     ClosePrinter(h);
     if (!fStored)
-        return HOST_Fail(ERROR_INVALID_DATA, &w, "the printer's initialisation stored no default settings");
+        return HOST_Fail(ERROR_INVALID_DATA, &w, std::string("the printer's ") + c.what + " stored no default settings");
     return TRUE;
+}
+
+} // namespace
+
+BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
+{
+    return RunModuleCall(kInitialise, pszPrinterName, pWhy);
+}
+
+BOOL HOST_UpgradePrinter(LPCWSTR pszPrinterName, std::string *pWhy)
+{
+    return RunModuleCall(kUpgrade, pszPrinterName, pWhy);
 }

@@ -35,7 +35,8 @@ BOOL HOST_CreateMachine(const char *pszHostDir);
 // directory's version folder 3 under their own names, with the files the description includes
 // (found as its reader finds them), creates the port's output file and its folder when
 // missing, adds the port and the printer (driver version 3, a local printer), then runs the
-// printer's initialisation. All of it happens or none: a failure at any step leaves the
+// printer's initialisation (for a printer installed again with fRefresh, the driver's upgrade
+// in its place). All of it happens or none: a failure at any step leaves the
 // machine root as it was. FALSE with the last error and, in *pWhy (may be NULL), a sentence
 // that names the file or the printer:
 // - ERROR_BAD_FORMAT, ERROR_INVALID_NAME, ERROR_FILE_NOT_FOUND: the description or one of its
@@ -54,3 +55,9 @@ BOOL HOST_InstallPrinter(const HOST_PRINTERSETUP *pSetup, std::string *pWhy = nu
 // (the description does not compile, the plug-in is missing), a store of the spooler's failed
 // meanwhile, or no default settings were stored.
 BOOL HOST_InitialisePrinter(LPCWSTR pszPrinterName, std::string *pWhy = nullptr);
+// The driver's upgrade, as the spooler calls it when the driver is installed again over a
+// printer: loads the printer's interface module, calls its DrvUpgradePrinter at level 1, which
+// keeps the stored default settings when they are this driver version's and rebuilds and stores
+// them when they are missing, damaged or another version's, and unloads it. FALSE as
+// HOST_InitialisePrinter.
+BOOL HOST_UpgradePrinter(LPCWSTR pszPrinterName, std::string *pWhy = nullptr);

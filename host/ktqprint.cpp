@@ -1,6 +1,7 @@
 // ktqprint: installs a printer of the driver into an emulated machine and prints a sample
 // document on it, as the spooler and the graphics engine would. Exit status 0 when it did
 // what it was asked, 1 when that failed, 2 for a command line it does not understand.
+#include "host/ktqprintcaps.h"
 #include "host/ktqprintjob.h"
 #include "host/ktqprintprops.h"
 #include "host/ktqprintrender.h"
@@ -31,12 +32,14 @@ const char kUsage[] =
     "       ktqprint settings [--machine DIR] [--name PRINTER]\n"
     "       ktqprint properties [--machine DIR] [--name PRINTER] [--device]\n"
     "                           [--set NAME=VALUE]...\n"
+    "       ktqprint caps [--machine DIR] [--name PRINTER] [--query] [--set NAME=VALUE]...\n"
     "       ktqprint render [--machine DIR] [--dpi N] [--pages N] OUT.png\n"
     "       ktqprint --help\n"
     "\n"
     "install  makes (or reuses) a machine and installs a printer in it: the driver's three\n"
     "         modules, the printer description PDDFILE, and a port whose output ktqprint\n"
-    "         copies to OUTFILE after each job. It then runs the printer's initialisation.\n"
+    "         copies to OUTFILE after each job. It then runs the printer's initialisation, or\n"
+    "         for a printer installed before, the driver's upgrade.\n"
     "print    prints the sample document (vector shapes, bitmaps, text) on the printer through\n"
     "         its graphics module, and writes what reaches the spooler to OUTFILE.\n"
     "settings lists the printer's settings: each name, its keyword number, its value in the\n"
@@ -45,6 +48,10 @@ const char kUsage[] =
     "         settings as the printer's defaults, or with --device its device settings. It\n"
     "         shows the sheet's title and pages, changes the settings --set gives on them,\n"
     "         closes the sheet with OK, and the driver stores the printer's defaults.\n"
+    "caps     asks the printer's interface module every device capability, as an application\n"
+    "         does, and prints the answers: with --set, for a job with those settings\n"
+    "         --query  in place of that, runs the spooler's check of the job's settings (the\n"
+    "         printer's, with --set applied) and says whether they pass, with the code\n"
     "render   draws the sample document with the platform's graphics engine alone onto plain\n"
     "         Letter pages, as they should look on paper, and writes each as a PNG: OUT.png, or\n"
     "         with several pages OUT-1.png, OUT-2.png ... (the text's fonts are the machine's)\n"
@@ -69,6 +76,7 @@ struct Args {
     BOOL fTrace = FALSE;
     BOOL fNewSpooler = FALSE;
     BOOL fDevice = FALSE;
+    BOOL fQuery = FALSE;
     std::vector<std::string> files;
     std::vector<std::string> sets;  // the --set values, in order
 };
@@ -104,6 +112,10 @@ const Option kPropertiesOptions[] = {{"--machine", &Args::machine, nullptr},
                                      {"--name", &Args::name, nullptr},
                                      {"--device", nullptr, &Args::fDevice},
                                      {"--set", nullptr, nullptr, &Args::sets}};
+const Option kCapsOptions[] = {{"--machine", &Args::machine, nullptr},
+                               {"--name", &Args::name, nullptr},
+                               {"--query", nullptr, &Args::fQuery},
+                               {"--set", nullptr, nullptr, &Args::sets}};
 const Option kSettingsOptions[] = {{"--machine", &Args::machine, nullptr}, {"--name", &Args::name, nullptr}};
 
 // Parses the words after the command; 0, or the exit status of a usage error.
@@ -260,6 +272,19 @@ int Settings(int argc, char **argv, Args *a)
     return 0;
 }
 
+// The exit status of a command's KTQP_SET_* result: its text printed when it is done.
+int Finish(int r, const std::string &text, const std::string &msg)
+{
+    if (r == KTQP_SET_USAGE)
+        return Usage(msg);
+    if (r != KTQP_SET_DONE) {
+        fprintf(stderr, "ktqprint: %s\n", msg.c_str());
+        return kExitFailed;
+    }
+    fputs(text.c_str(), stdout);
+    return 0;
+}
+
 int Properties(int argc, char **argv, Args *a)
 {
     if (int r = ParseOptions(argc, argv, kPropertiesOptions,
@@ -274,15 +299,23 @@ int Properties(int argc, char **argv, Args *a)
     pp.fDevice = a->fDevice;
     pp.sets = a->sets;
     std::string text, msg;
-    const int r = KTQP_Properties(&pp, &text, &msg);
-    if (r == KTQP_SET_USAGE)
-        return Usage(msg);
-    if (r != KTQP_SET_DONE) {
-        fprintf(stderr, "ktqprint: %s\n", msg.c_str());
-        return kExitFailed;
-    }
-    fputs(text.c_str(), stdout);
-    return 0;
+    return Finish(KTQP_Properties(&pp, &text, &msg), text, msg);
+}
+
+int Caps(int argc, char **argv, Args *a)
+{
+    if (int r = ParseOptions(argc, argv, kCapsOptions, sizeof kCapsOptions / sizeof kCapsOptions[0], a))
+        return r;
+    if (!a->files.empty())
+        return Usage("'caps' takes no file");
+    KTQP_CAPS c;
+    if (int r = PrinterName(*a, &c.printer))
+        return r;
+    c.machine = MachineDir(*a);
+    c.sets = a->sets;
+    c.fQuery = a->fQuery;
+    std::string text, msg;
+    return Finish(KTQP_Caps(&c, &text, &msg), text, msg);
 }
 
 // A number from lo to hi of an option, or the usage error.
@@ -334,7 +367,7 @@ int main(int argc, char **argv)
             return 0;
         }
     if (argc < 2)
-        return Usage("no command: 'install', 'print', 'settings', 'properties' or 'render'");
+        return Usage("no command: 'install', 'print', 'settings', 'properties', 'caps' or 'render'");
     Args a;
     a.command = argv[1];
     if (a.command == "install")
@@ -345,6 +378,8 @@ int main(int argc, char **argv)
         return Settings(argc, argv, &a);
     if (a.command == "properties")
         return Properties(argc, argv, &a);
+    if (a.command == "caps")
+        return Caps(argc, argv, &a);
     if (a.command == "render")
         return Render(argc, argv, &a);
     return Usage("unknown command '" + a.command + "'");

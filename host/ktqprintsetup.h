@@ -47,6 +47,7 @@ BOOL KTQP_ReadOutputPath(const std::u16string &printer, std::string *pPath, std:
 
 // Creates or reuses the machine root, copies the fonts of the sample document into its fonts
 // folder, and installs the printer (or refreshes the files of one installed before with the
-// same files) and runs its initialisation; all of it or, when any step fails, nothing. A
-// message for the person either way: what was done, or why it failed.
+// same files) and runs its initialisation (for one installed before, the driver's upgrade);
+// all of it or, when any step fails, nothing. A message for the person either way: what was
+// done, or why it failed.
 BOOL KTQP_Install(const KTQP_INSTALL *pInstall, std::string *pMessage);

@@ -212,6 +212,65 @@ static_assert(offsetof(FORM_INFO_1W, ImageableArea) == 16, "FORM_INFO_1W.Imageab
 #define CDM_CONVERT351 0x02
 #define CDM_DRIVER_DEFAULT 0x04
 
+// DeviceCapabilities queries a printer interface module answers.
+#define DC_FIELDS 1
+#define DC_PAPERS 2            // WORD paper numbers
+#define DC_PAPERSIZE 3         // POINT width and length pairs, 0.1 mm
+#define DC_MINEXTENT 4         // length in the high word, width in the low, 0.1 mm
+#define DC_MAXEXTENT 5
+#define DC_BINS 6              // WORD bin numbers
+#define DC_DUPLEX 7
+#define DC_SIZE 8
+#define DC_EXTRA 9
+#define DC_VERSION 10
+#define DC_DRIVER 11
+#define DC_BINNAMES 12         // names in slots of 24 characters
+#define DC_ENUMRESOLUTIONS 13  // LONG x and y dots per inch pairs
+#define DC_FILEDEPENDENCIES 14
+#define DC_TRUETYPE 15
+#define DC_PAPERNAMES 16       // names in slots of 64 characters
+#define DC_ORIENTATION 17
+#define DC_COPIES 18
+#define DC_COLLATE 22
+#define DC_PERSONALITY 25
+#define DC_PRINTRATE 26
+#define DC_PRINTRATEUNIT 27
+#define DC_PRINTERMEM 28
+#define DC_MEDIAREADY 29       // names in slots of 64 characters
+#define DC_STAPLE 30
+#define DC_PRINTRATEPPM 31
+#define DC_COLORDEVICE 32
+#define DC_NUP 33              // DWORD pages-per-sheet counts
+// DC_TRUETYPE bits.
+#define DCTT_BITMAP 0x1
+#define DCTT_DOWNLOAD 0x2
+#define DCTT_SUBDEV 0x4
+// DC_PRINTRATEUNIT: pages per minute.
+#define PRINTRATEUNIT_PPM 1
+
+#pragma pack(push, 1)
+// What the spooler hands DevQueryPrintEx: the printer and the job's DEVMODE, and room for a
+// text that says why the job cannot print.
+typedef struct _DEVQUERYPRINT_INFO {
+    WORD cbSize;
+    WORD Level;
+    HANDLE hPrinter;
+    DEVMODEW *pDevMode;
+    LPWSTR pszErrorStr;
+    DWORD cchErrorStr;
+    DWORD cchNeeded;
+} DEVQUERYPRINT_INFO, *PDEVQUERYPRINT_INFO;
+static_assert(sizeof(DEVQUERYPRINT_INFO) == 24, "DEVQUERYPRINT_INFO");
+static_assert(offsetof(DEVQUERYPRINT_INFO, pDevMode) == 8, "DEVQUERYPRINT_INFO.pDevMode");
+
+// What the spooler hands DrvUpgradePrinter at level 1.
+typedef struct _DRIVER_UPGRADE_INFO_1W {
+    LPWSTR pPrinterName;
+    LPWSTR pOldDriverDirectory;
+} DRIVER_UPGRADE_INFO_1W, *PDRIVER_UPGRADE_INFO_1W;
+static_assert(sizeof(DRIVER_UPGRADE_INFO_1W) == 8, "DRIVER_UPGRADE_INFO_1W");
+#pragma pack(pop)
+
 // ---- entry points
 // pDefault NULL (or DesiredAccess 0) asks for PRINTER_ACCESS_USE. Access beyond the caller's
 // rights on the printer fails with ERROR_ACCESS_DENIED; an unknown name with

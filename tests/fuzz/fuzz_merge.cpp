@@ -1,5 +1,5 @@
-// libFuzzer target: an application's DEVMODE merged into the printer's defaults and converted
-// between layouts. Each application DEVMODE lies in a buffer exactly as long as its dmSize +
+// libFuzzer target: an application's DEVMODE merged into the printer's defaults, converted
+// between layouts and checked as the spooler checks a job's. Each application DEVMODE lies in a buffer exactly as long as its dmSize +
 // dmDriverExtra claim, so the sanitizers see any access beyond it; every output has guard
 // bytes after the size it was given. The working DEVMODE keeps its sizes, its marker, valid
 // checksums and values its rules allow, and owns no reference of the application's.
@@ -24,6 +24,8 @@
 #include "settings/envmem.h"
 #include "ui/envconvert.h"
 #include "ui/envinput.h"
+#include "ui/uientry.h"
+#include "ui/uiqueryprint.h"
 #include "tests/support/cfgbuild.h"
 #include "tests/support/dmbuild.h"
 
@@ -62,6 +64,8 @@ void Configure()
         return;
     done = true;
     Check(CreateCfgMutexes());
+    // The defaults section the check's colour test tries.
+    InitializeCriticalSection(&hSem);
     CfgBuilder b;
     b.RequiredLists().Words(CFGSECT_TRAY_ID, {1, 2}).Records(CFGSECT_RES_VALUE, 8, 2, CfgLongBytes({600, 600, 600, 1200}));
     b.Head().CfgFlags = 0x40 | 0x80;
@@ -186,6 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> old(app.size() + kGuard, kGuardByte);
     (void)CommonDrvConvertDevmode(u"Fuzz", (DEVMODEW *)app.data(), (DEVMODEW *)old.data(), &cbNeeded, CDM_CONVERT351);
     Check(Guarded(old, app.size()));
+
+    // The spooler's check of it as a job's DEVMODE, on no printer: a code of its table.
+    const LONG code = CheckDevModeFields((DEVMODEW *)app.data(), nullptr);
+    Check(code == QUERYPRINT_OK || (code >= QUERYPRINT_NOT_COLOR_DEVICE && code <= QUERYPRINT_BAD_PAPER_SIZE));
     Check(PLAT_GlobalLiveBlocks() == live);
     return 0;
 }

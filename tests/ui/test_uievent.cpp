@@ -1,18 +1,12 @@
 // The interface module's printer-initialisation event, through the module as the spooler loads
 // it: the defaults of the sample printer and its colour model stored, field by field against
 // their descriptions; the forms added once; no defaults without a plug-in; the other events.
-#include "platform/kernel/plat_test.h"
 #include "settings/devmode.h"
 #include "ui/uievent.h"
-#include "tests/fixtures/plugin/plugprobe.h"
 #include "tests/platform/spooltest.h"
 #include "tests/support/dmbuild.h"
-#include "tests/support/leakcheck.h"
-#include "tests/support/modproc.h"
-#include "tests/support/printer.h"
-#include "tests/testmachine.h"
+#include "tests/ui/uimodule.h"
 
-#include <gtest/gtest.h>
 #include <string.h>
 
 #include <functional>
@@ -22,49 +16,8 @@
 
 namespace {
 
-typedef BOOL(WINAPI *PFN_DrvPrinterEvent)(LPCWSTR, INT, DWORD, LPARAM);
-
-const char16_t kMono[] = u"Hollis 24";
-const char16_t kColour[] = u"Hollis 24C";
-const char16_t kNoPlugin[] = u"Hollis without plug-in";
-const char16_t kProbe[] = u"Probe printer";
-
-class UiEvent : public GlobalBlockTest {
+class UiEvent : public UiModuleTest {
 protected:
-    void SetUp() override
-    {
-        GlobalBlockTest::SetUp();
-        TP_Reset();
-        for (const char *f : {"hollis-common.pdd", "hollis24.pdd", "hollis24c.pdd"})
-            machine_.InstallDriverFile(std::string(KTQ_EXAMPLES_DIR "/") + f);
-        for (const char *f : {"hollis24.DLL", "hollis24c.DLL", "KTQLIFa3.DLL", "KTQLDSa3.DLL"})
-            machine_.InstallDriverFile(std::string(KTQ_MODULE_DIR "/") + f);
-        // A description of the same model whose plug-in is missing, and the test plug-in.
-        machine_.Install(KTQ_EXAMPLES_DIR "/hollis24.pdd", KTQ_DRIVER_DIR u"NOPLUG.PDD");
-        machine_.Install(KTQ_TESTPLUG_DIR "/testplug.pdd", KTQ_DRIVER_DIR u"PROBE.PDD");
-        machine_.Install(KTQ_TESTPLUG_DIR "/TPFULL.DLL", KTQ_DRIVER_DIR u"PROBE.DLL");
-        machine_.Install(KTQ_TESTPLUG_DIR "/TPWRITE.DLL", KTQ_DRIVER_DIR u"TPWRITE.DLL");
-        ASSERT_TRUE(AddTestPrinter({.name = kMono, .dataFile = KTQ_DRIVER_DIR u"hollis24.pdd"}));
-        ASSERT_TRUE(AddTestPrinter({.name = kColour, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"hollis24c.pdd"}));
-        ASSERT_TRUE(AddTestPrinter({.name = kNoPlugin, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"NOPLUG.PDD"}));
-        ASSERT_TRUE(AddTestPrinter({.name = kProbe, .output = nullptr, .dataFile = KTQ_DRIVER_DIR u"PROBE.PDD"}));
-        handles_ = PLAT_LiveHandles();
-        hModule_ = LoadLibraryW(KTQ_DRIVER_DIR u"KTQLIFa3.DLL");
-        ASSERT_NE(hModule_, nullptr) << GetLastError();
-        event_ = Proc<PFN_DrvPrinterEvent>(hModule_, "DrvPrinterEvent");
-        ASSERT_NE(event_, nullptr);
-    }
-    void TearDown() override
-    {
-        if (hModule_)
-            FreeLibrary(hModule_);
-        EXPECT_EQ(PLAT_LiveHandles(), handles_) << "every handle the module took was closed";
-        PLAT_SetUser(u"Administrator", TRUE);
-        GlobalBlockTest::TearDown();
-    }
-
-    BOOL Initialise(const std::u16string &printer) { return event_(printer.c_str(), PRINTER_EVENT_INITIALIZE, 0, 0); }
-
     // The stored default, read by another process.
     std::vector<BYTE> StoredDefault(const std::u16string &printer)
     {
@@ -91,18 +44,6 @@ protected:
         ChildResult r = RunSpoolChild({"Guest", "0", "0", Narrow(printer), "get:Model"});
         return r.status == 0 ? r.out : "";
     }
-    static std::string Narrow(const std::u16string &s)
-    {
-        std::string n;
-        for (char16_t c : s)
-            n += (char)c;
-        return n;
-    }
-
-    TestMachine machine_;
-    HMODULE hModule_ = nullptr;
-    PFN_DrvPrinterEvent event_ = nullptr;
-    LONG handles_ = 0;
 };
 
 // A field of a stored DEVMODE and its value for each model.
