@@ -2,6 +2,7 @@
 #include "host/ktqprintset.h"
 #include "host/hostinstall.h"
 #include "host/ktqprintsetup.h"
+#include "platform/kernel/plat_propsheet.h"
 #include "platform/kernel/platform.h"
 #include "settings/ddiexport.h"
 #include "settings/devmode.h"
@@ -22,8 +23,7 @@ namespace {
 constexpr WORD kDriverVersion = 0x051F;
 
 typedef LONG(WINAPI *PFN_OEMGetConfig)(PrivateDevmode *, DWORD);
-typedef LONG(WINAPI *PFN_OEMTotalDevmodeSize)(LPCWSTR, DWORD);
-typedef BOOL(WINAPI *PFN_OEMInitCustData)(PrivateDevmode *);
+typedef LONG(WINAPI *PFN_DrvDocumentPropertySheets)(PROPSHEETUI_INFO *, LPARAM);
 
 // Keywords the legal values of others come from.
 constexpr LONG kKwTray = 18;
@@ -418,30 +418,33 @@ void ClearReferences(PrivateDevmode *pdm)
     memset(&pdm->hPrinter, 0, DMHDR_OFFSET_TERMINAL - offsetof(PrivateDevmode, hPrinter));
 }
 
-// SEAM: the printer's default settings are built by the interface module's printer
-// initialisation, which it does not export yet; until then a printer without stored defaults
-// gets a blank driver DEVMODE of its name with room for its plug-in's data.
-std::vector<BYTE> BlankDevmode(KTQP_SETTINGS *s)
+// Without stored defaults the printer's settings are what its interface module gives an
+// application that asks for a DEVMODE without a sheet: the size first, then the DEVMODE
+// copied out (the module builds the defaults, and stores them, when the printer has none).
+// Empty when the module cannot give one.
+std::vector<BYTE> ModuleDefault(KTQP_SETTINGS *s)
 {
-    PFN_OEMTotalDevmodeSize total =
-        PLAT_ProcCast<PFN_OEMTotalDevmodeSize>(GetProcAddress(s->hModule, "_OEMTotalDevmodeSize@8"));
-    LONG cb = total ? total(s->printer.c_str(), 0) : 0;
+    PFN_DrvDocumentPropertySheets sheets = PLAT_ProcCast<PFN_DrvDocumentPropertySheets>(
+        GetProcAddress(s->hModule, "DrvDocumentPropertySheets"));
+    if (!sheets)
+        return {};
+    DOCUMENTPROPERTYHEADER h = {};
+    h.cbSize = sizeof h;
+    h.hPrinter = s->hPrinter;
+    h.pszPrinterName = const_cast<LPWSTR>(s->printer.c_str());
+    const LONG cb = sheets(nullptr, (LPARAM)&h);
     if (cb < (LONG)DM_CUSTDATA_OFFSET || cb > 0xFFFF)
-        cb = DM_CUSTDATA_OFFSET;
+        return {};
     std::vector<BYTE> v((size_t)cb, 0);
-    PrivateDevmode *pdm = (PrivateDevmode *)v.data();
-    const DWORD n = (DWORD)cb - DM_CUSTDATA_OFFSET;
-    pdm->dmPublic.dmSpecVersion = DM_SPECVERSION;
-    pdm->dmPublic.dmDriverVersion = kDriverVersion;
-    pdm->dmPublic.dmSize = DM_PUBLIC_SIZE;
-    pdm->dmPublic.dmDriverExtra = (WORD)(DM_DRIVER_EXTRA + n);
-    pdm->wCustDataOffset = DM_CUSTDATA_OFFSET;
-    pdm->wHeaderEnd = DM_HEADER_END;
-    pdm->cbCustData = n;
-    pdm->wPrivVersion = DM_PRIV_VERSION;
-    InitializeDMInfoHdrs(pdm);
-    pdm->hdrTerminal.sDataSize = (SHORT)n;
-    lstrcpynW(pdm->dmPublic.dmDeviceName, s->printer.c_str(), CCHDEVICENAME);
+    h.pdmOut = (DEVMODEW *)v.data();
+    h.cbOut = (DWORD)cb;
+    h.fMode = DM_COPY;
+    if (sheets(nullptr, (LPARAM)&h) < 1)
+        return {};
+    const DEVMODEW *pub = h.pdmOut;
+    if (pub->dmSize != DM_PUBLIC_SIZE || (size_t)pub->dmSize + pub->dmDriverExtra != v.size() ||
+        ((const PrivateDevmode *)v.data())->wCustDataOffset != DM_CUSTDATA_OFFSET)
+        return {};
     return v;
 }
 
@@ -496,9 +499,14 @@ BOOL KTQP_OpenSettings(const std::u16string &printer, KTQP_SETTINGS **ppSettings
         return FALSE;
     }
     s->dm = StoredDefault(pi);
-    const BOOL fBlank = s->dm.empty();
-    if (fBlank)
-        s->dm = BlankDevmode(s);
+    if (s->dm.empty())
+        s->dm = ModuleDefault(s);
+    if (s->dm.empty()) {
+        *pWhy = "the printer has no default settings and its interface module cannot make them (error " +
+                std::to_string(GetLastError()) + ")";
+        KTQP_CloseSettings(s);
+        return FALSE;
+    }
     PrivateDevmode *pdm = s->Dm();
     ClearReferences(pdm);
     ENV_SetCustDataPtr(pdm);
@@ -509,12 +517,6 @@ BOOL KTQP_OpenSettings(const std::u16string &printer, KTQP_SETTINGS **ppSettings
     }
     pdm->hPrinter = s->hPrinter;
     s->fConfig = getConfig(pdm, 0) != 0 && pdm->hCfg;
-    if (fBlank) {
-        lstrcpynA(pdm->szModelName, CfgModel(s).c_str(), DM_MODEL_NAME_SIZE);
-        PFN_OEMInitCustData init = nullptr;
-        if (Bind(s->hModule, "_OEMInitCustData@4", &init))
-            (void)init(pdm);
-    }
     *ppSettings = s;
     return TRUE;
 }

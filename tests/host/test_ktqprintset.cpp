@@ -12,6 +12,7 @@
 #include "tests/support/child.h"
 #include "tests/support/hostfile.h"
 #include "tests/support/modproc.h"
+#include "tests/support/printer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -293,6 +294,37 @@ TEST_F(KtqprintSettings, RefusedValuesLeaveTheSettingsAsTheyWere)
 
 // A printer whose plug-in is gone has no configuration: its settings of the DEVMODE alone still
 // work, those of the configuration are refused.
+// A printer whose stored defaults are damaged gets its settings from its interface module, as
+// an application asks for a DEVMODE: the same values as a sound printer's, and it prints.
+TEST_F(KtqprintSettings, DamagedStoredDefaultsComeFromTheModule)
+{
+    ChildResult r = Run({"settings", "--machine", machine_, "--name", "Hollis"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, LONG> before;
+    for (const Listed &s : ParseList(r.out))
+        before[s.name] = s.value;
+    ASSERT_EQ(before["Copies"], 1);
+
+    std::string why;
+    ASSERT_TRUE(KTQP_UseMachine(machine_, &why)) << why;
+    std::vector<BYTE> dm = StoredDevmode(u"Hollis");
+    ASSERT_EQ(dm.size(), 720u);
+    std::vector<BYTE> damaged(dm.begin(), dm.begin() + 160);
+    ((DEVMODEW *)damaged.data())->dmSize = 160;
+    ((DEVMODEW *)damaged.data())->dmDriverExtra = 0;
+    ASSERT_TRUE(StoreDevmode(u"Hollis", damaged));
+    ASSERT_EQ(StoredDevmode(u"Hollis").size(), 160u);
+
+    r = Run({"settings", "--machine", machine_, "--name", "Hollis"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, LONG> after;
+    for (const Listed &s : ParseList(r.out))
+        after[s.name] = s.value;
+    EXPECT_EQ(after, before);
+    r = Run({"print", "--machine", machine_, "--name", "Hollis", "--set", "Copies=2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(KtqprintSettings, APrinterWithoutAConfiguration)
 {
     const std::string out = dir_ + "/office.out";
