@@ -84,9 +84,12 @@ BOOL ENV_MakeRegDefaults(HANDLE hPrinter, PrivateDevmode *pdm, DWORD cbSize, LPC
     d.dmOrientation = DMORIENT_PORTRAIT;
     d.dmTTOption = DMTT_DOWNLOAD;
     d.dmCopies = 1;
-    d.dmColor = DMCOLOR_COLOR;
+    // A monochrome printer's defaults say monochrome: colour there is what the spooler's check
+    // of a job refuses, so defaults asking for it would hold every job printed with them.
+    const BOOL fColour = IsColorDevice(pdm);
+    d.dmColor = fColour ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
     d.dmFields |= DM_COLOR;
-    if (!IsColorDevice(pdm))
+    if (!fColour)
         pdm->lHTPatternSize = PickDefaultHTPatSize(d.dmPrintQuality, d.dmYResolution, FALSE);
     (void)DRVCC_SetDefaultCorrection(pdm, &pdm->lColorPreset);
 

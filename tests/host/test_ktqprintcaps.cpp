@@ -137,15 +137,18 @@ TEST_F(KtqprintCaps, TheQuerySaysWhetherTheJobPasses)
 {
     const struct {
         const char *name;
+        const char *printer;
         std::vector<std::string> sets;
         std::string says;
     } rows[] = {
-        {"the printer's settings", {}, "the job's settings pass the printer's check\n"},
-        {"9999 copies", {"--set", "Copies=9999"}, "the job's settings pass the printer's check\n"},
-        {"10000 copies", {"--set", "Copies=10000"}, "the job's settings fail the printer's check: code 19005\n"},
+        {"the printer's settings", "Hollis C", {}, "the job's settings pass the printer's check\n"},
+        {"the monochrome printer's settings", "Hollis", {}, "the job's settings pass the printer's check\n"},
+        {"9999 copies", "Hollis C", {"--set", "Copies=9999"}, "the job's settings pass the printer's check\n"},
+        {"10000 copies", "Hollis C", {"--set", "Copies=10000"},
+         "the job's settings fail the printer's check: code 19005\n"},
     };
     for (const auto &r : rows) {
-        std::vector<std::string> args{"caps", "--query", "--machine", machine_, "--name", "Hollis C"};
+        std::vector<std::string> args{"caps", "--query", "--machine", machine_, "--name", r.printer};
         args.insert(args.end(), r.sets.begin(), r.sets.end());
         ChildResult c = Run(args);
         EXPECT_EQ(c.status, 0) << r.name << ": " << c.err;

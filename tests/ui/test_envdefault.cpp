@@ -55,7 +55,7 @@ TEST_F(EnvDefault, EveryFieldOfAFreshDefault)
         {"dmDefaultSource: tray 1 (Upper) is the upper bin", d.dmDefaultSource, 1},
         {"dmPrintQuality", d.dmPrintQuality, 600},
         {"dmYResolution", d.dmYResolution, 600},
-        {"dmColor", d.dmColor, 2},
+        {"dmColor: monochrome on a monochrome printer", d.dmColor, 1},
         {"dmDuplex: no duplex unit", d.dmDuplex, 0},
         {"dmTTOption", d.dmTTOption, 2},
         {"dmCollate", d.dmCollate, 0},

@@ -78,7 +78,7 @@ TEST_F(UiEvent, TheSampleModelsDefaultsAsTheirDescriptionsSay)
         {"resolution index", [](auto &d) { return d.iResolution; }, 1, 0},
         {"DuplexDevice: True", [](auto &d) { return d.dmPublic.dmDuplex; }, 1, 1},
         {"Collate: True", [](auto &d) { return d.dmPublic.dmCollate; }, 1, 1},
-        {"dmColor", [](auto &d) { return d.dmPublic.dmColor; }, 2, 2},
+        {"dmColor", [](auto &d) { return d.dmPublic.dmColor; }, 1, 2},
         {"ColorDevice: ICM", [](auto &d) { return d.dmPublic.dmICMMethod; }, 0, 2},
         {"halftone pattern size: 600 dpi monochrome", [](auto &d) { return d.lHTPatternSize; }, 7, 0},
         {"emulation: xl21 with the renderer, xlc21", [](auto &d) { return d.wEmulation; }, 0x4004, 0x8004},
