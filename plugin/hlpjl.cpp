@@ -1,5 +1,7 @@
 // The Hollis plug-in's job text: PJL settings of the printer's own features before the job,
 // and a reset to the printer's defaults after it. The PCL XL stream needs nothing of it.
+// Collated copies are the printer's: the driver sends each page once for them, and the job
+// asks the printer for the copies of the whole job.
 #include "plugin/hldata.h"
 #include "plugin/hlplug.h"
 
@@ -33,6 +35,10 @@ HL_PROC LONG WINAPI OEM_PJLCustJobHeader(PrivateDevmode *pdm, DWORD, LPVOID)
     char text[256];
     int n = snprintf(text, sizeof text, "@PJL SET ECONOMODE=%s\n@PJL SET DENSITY=%u\n",
                      (d.wFlags & HLF_ECONOMODE) ? "ON" : "OFF", (unsigned)d.wDensity);
+    const DEVMODEW &pub = pdm->dmPublic;
+    if ((pub.dmFields & DM_COLLATE) && pub.dmCollate == DMCOLLATE_TRUE && pub.dmCopies > 1 && n > 0 &&
+        (size_t)n < sizeof text)
+        n += snprintf(text + n, sizeof text - (size_t)n, "@PJL SET QTY=%u\n", (unsigned)pub.dmCopies);
     if ((d.wFlags & HLF_HOLD) && n > 0 && (size_t)n < sizeof text)
         snprintf(text + n, sizeof text - (size_t)n, "@PJL SET HOLD=STORE\n@PJL SET JOBNAME=\"%s\"\n",
                  d.szHoldKey[0] ? d.szHoldKey : "KTQ");

@@ -140,6 +140,34 @@ TEST_F(Hollis, DamagedSettingsAreRepaired)
     EXPECT_EQ(Data(pdm).wDensity, HL_DENSITY_DEFAULT);
 }
 
+// Collated copies of the whole job are asked of the printer; uncollated ones go as page
+// copies in the stream and one copy asks for nothing.
+TEST_F(Hollis, CollatedCopiesAreTheJobsQuantity)
+{
+    const struct {
+        const char *name;
+        DWORD fields;
+        short collate, copies;
+        const char *qty;
+    } rows[] = {
+        {"three collated", DM_COLLATE, DMCOLLATE_TRUE, 3, "@PJL SET QTY=3\n"},
+        {"largest", DM_COLLATE, DMCOLLATE_TRUE, 32767, "@PJL SET QTY=32767\n"},
+        {"one collated", DM_COLLATE, DMCOLLATE_TRUE, 1, ""},
+        {"three uncollated", DM_COLLATE, DMCOLLATE_FALSE, 3, ""},
+        {"collation not stated", 0, DMCOLLATE_TRUE, 3, ""},
+    };
+    PrivateDevmode *pdm = Dm();
+    ASSERT_TRUE(OEMInitCustData(pdm));
+    for (const auto &r : rows) {
+        TP_Reset();
+        pdm->dmPublic.dmFields = (pdm->dmPublic.dmFields & ~DM_COLLATE) | r.fields;
+        pdm->dmPublic.dmCollate = r.collate;
+        pdm->dmPublic.dmCopies = r.copies;
+        EXPECT_GT(OEMPJLCustJobHeader(pdm), 0) << r.name;
+        EXPECT_EQ(Written(), std::string("@PJL SET ECONOMODE=OFF\n@PJL SET DENSITY=3\n") + r.qty) << r.name;
+    }
+}
+
 TEST_F(Hollis, JobTextReachesTheDeviceWriter)
 {
     PrivateDevmode *pdm = Dm();
