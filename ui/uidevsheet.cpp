@@ -89,10 +89,13 @@ static LONG DevDestroy(PROPSHEETUI_INFO *pInfo, DEVICEPROPERTYHEADER *pHeader)
     if (!pdm)
         return UI_SHEET_DONE;
     OEMEndSession(pdm);
+    // The sheet's own result decides the store: the merged defaults keep the dialog state of
+    // whoever stored them last where the sheet's did not change it.
+    const BOOL fApplied = pdm->dwDialogState == DDIDLG_STATE_APPLIED;
     DWORD cbSnap = 0;
     BYTE *pSnap = (BYTE *)DDIGetCopyBack(pdm, &cbSnap);
     DDIDetachCopyBack(pdm);
-    if (pSnap && pdm->dwDialogState != DDIDLG_STATE_APPLIED) {
+    if (pSnap && !fApplied) {
         DRVLIB_FreeBlock(pSnap);
         pSnap = nullptr;
     }
@@ -106,7 +109,7 @@ static LONG DevDestroy(PROPSHEETUI_INFO *pInfo, DEVICEPROPERTYHEADER *pHeader)
         DRVLIB_FreeBlock(pSnap);
     }
     // A failed store is not the sheet's to report.
-    if (pdm->dwDialogState == DDIDLG_STATE_APPLIED)
+    if (fApplied)
         (void)ENV_SetPrinterDefaults(pHeader->hPrinter, pdm);
     (void)RegSavePortName(pHeader->hPrinter);
     pInfo->UserData = 0;

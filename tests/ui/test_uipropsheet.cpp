@@ -5,6 +5,8 @@
 #include "settings/ddidialog.h"
 #include "settings/ddiexport.h"
 #include "settings/devmode.h"
+#include "settings/envmem.h"
+#include "ui/envdefault.h"
 #include "ui/uidevsheet.h"
 #include "ui/uipropsheet.h"
 #include "tests/ui/uioemtest.h"
@@ -409,6 +411,42 @@ TEST_F(UiPropSheet, DeviceSheetMergesOnlyItsChangesIntoTheDefaultsStoredMeanwhil
     EXPECT_EQ(ps->dmPublic.dmCopies, 8) << "the sheet's change";
     EXPECT_EQ(ps->dmPublic.dmOrientation, 2) << "the other caller's change is kept";
     EXPECT_TRUE(ENV_ValidateChkSums(ps));
+}
+
+// The sheet's own acceptance decides the store, whatever dialog state the defaults another
+// caller stored meanwhile carry: the sheet opened on defaults already in state 1, so the
+// byte merge leaves the other caller's state in place.
+TEST_F(UiPropSheet, DeviceSheetAcceptedIsStoredWhateverStateTheDefaultsStoredMeanwhileCarry)
+{
+    const struct {
+        const char *name;
+        DWORD state;
+        WORD copies;
+    } rows[] = {{"never in a dialog", 0, 7}, {"kept by a document sheet", 3, 8}, {"kept and to be stored", 0x8001, 9}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ENV_FreeDevmode(ENV_GetPrinterDefaults(h_, nullptr, name_.c_str()));
+        std::vector<BYTE> opened = StoredNow();
+        ASSERT_GE(opened.size(), (size_t)kTotal);
+        ((PrivateDevmode *)opened.data())->dwDialogState = DDIDLG_STATE_APPLIED;
+        ENV_SetChkSums((PrivateDevmode *)opened.data());
+        Store(name_, opened);
+
+        DEVICEPROPERTYHEADER d = {sizeof d, 0, h_, &name_[0]};
+        PROPSHEETUI_INFO i = Info((LPARAM)&d);
+        ASSERT_EQ(Dev(&i, PROPSHEETUI_REASON_INIT), 1);
+        ASSERT_EQ(DDISetDWord(Working(i), kKwCopies, r.copies), 1);
+        ASSERT_TRUE(DDISetDialogResult(Working(i), DDIDLG_APPLY));
+
+        std::vector<BYTE> other = StoredNow();
+        PrivateDevmode *po = (PrivateDevmode *)other.data();
+        po->dwDialogState = r.state;
+        ENV_SetChkSums(po);
+        Store(name_, other);
+
+        ASSERT_EQ(Dev(&i, PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(Copies(StoredNow()), r.copies) << "the accepted edit is stored";
+    }
 }
 
 TEST_F(UiPropSheet, LegacyPlugInGetsTheWholeSheet)
