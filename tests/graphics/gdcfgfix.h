@@ -12,6 +12,7 @@
 #include "settings/paperid.h"
 #include "tests/settings/drvlibtest.h"
 #include "tests/support/cfgbuild.h"
+#include "tests/support/cfgdamage.h"
 #include "tests/support/dmbuild.h"
 
 #include <sys/stat.h>
@@ -80,16 +81,7 @@ protected:
     // A built configuration stored in printer data, in the form the interface module writes.
     void StoreBuilt(const CfgBuilder &b) { PutRegData(b.RegImage()); }
 
-    std::vector<BYTE> RegData()
-    {
-        DWORD type = 0, cb = 0;
-        BYTE *p = (BYTE *)DRVLIB_GetPrinterData(hAdmin_, CFGVAL_BDDDATA, &type, &cb);
-        std::vector<BYTE> v;
-        if (p)
-            v.assign(p, p + cb);
-        DRVLIB_FreeBlock(p);
-        return v;
-    }
+    std::vector<BYTE> RegData() { return CfgPrinterData(hAdmin_, CFGVAL_BDDDATA); }
     void PutRegData(const std::vector<BYTE> &b)
     {
         ASSERT_EQ(DRVLIB_SetPrinterData(hAdmin_, CFGVAL_BDDDATA, REG_BINARY, b.data(), (DWORD)b.size()),

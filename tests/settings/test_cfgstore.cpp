@@ -73,16 +73,7 @@ protected:
         t.actime = t.modtime = st.st_mtime;
         ASSERT_EQ(utime(HostOf(DRVLIBTEST_DATAFILE).c_str(), &t), 0);
     }
-    std::vector<BYTE> RegData(const char16_t *name)
-    {
-        DWORD type = 0, cb = 0;
-        BYTE *p = (BYTE *)DRVLIB_GetPrinterData(hAdmin_, name, &type, &cb);
-        std::vector<BYTE> v;
-        if (p)
-            v.assign(p, p + cb);
-        DRVLIB_FreeBlock(p);
-        return v;
-    }
+    std::vector<BYTE> RegData(const char16_t *name) { return CfgPrinterData(hAdmin_, name); }
     void PutRegData(const std::vector<BYTE> &b)
     {
         ASSERT_EQ(DRVLIB_SetPrinterData(hAdmin_, CFGVAL_BDDDATA, REG_BINARY, b.data(),

@@ -3,6 +3,7 @@
 #pragma once
 #include "settings/cfginfo.h"
 #include "settings/cfgstore.h"
+#include "settings/drvlib.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -50,3 +51,16 @@ inline const CfgDamage kCfgDamage[] = {
     {"update type",
      [](std::vector<BYTE> &b, size_t s, size_t w) { CfgSetLong(b, s + CFGSECT_MODEL * w + 16, 7); }},
 };
+
+// The bytes of a printer-data value as stored (a stored form of the configuration, its times);
+// empty when there is none.
+inline std::vector<BYTE> CfgPrinterData(HANDLE hPrinter, LPCWSTR pszName)
+{
+    DWORD type = 0, cb = 0;
+    BYTE *p = (BYTE *)DRVLIB_GetPrinterData(hPrinter, pszName, &type, &cb);
+    std::vector<BYTE> v;
+    if (p)
+        v.assign(p, p + cb);
+    DRVLIB_FreeBlock(p);
+    return v;
+}
