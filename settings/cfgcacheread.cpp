@@ -212,15 +212,12 @@ LONG GetPaperIndex(PrivateDevmode *pdm, LONG paperId)
     if (!p)
         return 0;
     LONG found = 0;
-    const SectInfo &s = p->CfgSections[CFGSECT_PAPER_ID];
-    for (LONG i = 0; i < s.nCount; i++) {
-        const BYTE *e = CfgLockEntry(p, CFGSECT_PAPER_ID, i);
-        if (!e)
+    const LONG n = p->CfgSections[CFGSECT_PAPER_ID].nCount;
+    for (LONG i = 0; i < n; i++) {
+        SHORT v;
+        if (!CfgReadWord(p, CFGSECT_PAPER_ID, i, &v))
             break;
-        WORD w;
-        memcpy(&w, e, 2);
-        CfgUnlockEntry(p, CFGSECT_PAPER_ID);
-        if (w == paperId) {
+        if ((WORD)v == paperId) {
             found = i;
             break;
         }
